@@ -2,7 +2,9 @@
 
 #include "ui_AddForm.h"
 
+#include "FitToFont.h"
 #include "VKUserListBox.h"
+#include "WindowLook.h"
 #include "app/ProgramObjects.h"
 #include "support/PageUrl.h"
 
@@ -15,9 +17,9 @@ TAddForm::TAddForm(const TVKUserListBox& list, QWidget* parent)
     FUi->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
                    | Qt::MSWindowsFixedSizeDialogHint);
+    SetSystemFont(this);
+    FitToFont(this);
     setFixedSize(size());
-    // The general UI font of the platform stands for the icon-title font.
-    setFont(QApplication::font());
     QPalette errorColours = FUi->edtError->palette();
     errorColours.setColor(QPalette::Base, errorColours.color(QPalette::Button));
     errorColours.setColor(QPalette::Text, Qt::red);

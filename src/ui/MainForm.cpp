@@ -2,6 +2,9 @@
 
 #include "ui_MainForm.h"
 
+#include "FitToFont.h"
+#include "WindowLook.h"
+
 #include "app/ProgramObjects.h"
 #include "app/WindowGeometry.h"
 #include "base/Exception.h"
@@ -25,25 +28,11 @@
 #include <cstdio>
 
 namespace {
-const QColor LinkColour(0x3F, 0x66, 0x90);
-const QColor GreyLinkColour(0x99, 0x99, 0x99);
-const QColor GreyLinkHoverColour(0x66, 0x66, 0x66);
-
-void SetTextColour(QWidget* widget, const QColor& colour)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    widget->setPalette(palette);
-}
-
-void MakeLink(QLabel* label, const QColor& colour, bool bold = false)
+void SetLinkFont(QLabel* label, bool bold = false)
 {
     QFont font(QStringLiteral("Tahoma"), 8);
-    font.setUnderline(true);
     font.setBold(bold);
     label->setFont(font);
-    SetTextColour(label, colour);
-    label->setCursor(Qt::PointingHandCursor);
 }
 }
 
@@ -60,9 +49,11 @@ TMainForm::TMainForm(TSingleInstance& instance, bool showAtStart)
     CreateTrayIcon();
     CreateUserList();
     ConnectListCommands();
+    ConnectDialogCommands();
     SetUpLinks();
-    // The general UI font of the platform stands for the icon-title font.
-    setFont(QApplication::font());
+    SetSystemFont(this);
+    for (QWidget* panel : {FUi->pnlAuthInfo, FUi->pnlAuthInfoMini, FUi->pnlToolbar, FUi->pnlStatus})
+        FitToFont(panel);
     FMediaPlayerOnline.SetFileName(ProgramDir() + QStringLiteral("audio/online.mp3"));
     FMediaPlayerOffline.SetFileName(ProgramDir() + QStringLiteral("audio/offline.mp3"));
     TVKUser::SetDefaultImageList(LoadStdAvatars());
@@ -158,30 +149,19 @@ void TMainForm::SetUpLinks()
     const TDeploymentValues deployment = Deployment();
     FUi->urlGroup->setToolTip(deployment.GroupUrl);
     FUi->urlProgramSite->setToolTip(deployment.ProgramSiteUrl);
-    for (QLabel* link : {FUi->urlProgramSite, FUi->urlGroup, FUi->lblDisconnect})
-        MakeLink(link, LinkColour);
-    MakeLink(FUi->lblAuthUserName, LinkColour, true);
-    for (QLabel* link : {FUi->lblHideAuthInfo, FUi->lblExpandAuthInfo})
-        MakeLink(link, GreyLinkColour);
-    for (QLabel* link : {FUi->urlProgramSite, FUi->urlGroup, FUi->lblDisconnect, FUi->lblAuthUserName,
-                         FUi->lblHideAuthInfo, FUi->lblExpandAuthInfo})
-        link->installEventFilter(this);
-}
-
-bool TMainForm::eventFilter(QObject* watched, QEvent* event)
-{
-    auto* label = qobject_cast<QLabel*>(watched);
-    if (!label)
-        return QWidget::eventFilter(watched, event);
-    const bool grey = label == FUi->lblHideAuthInfo || label == FUi->lblExpandAuthInfo;
-    if (event->type() == QEvent::Enter)
-        SetTextColour(label, grey ? GreyLinkHoverColour : palette().color(QPalette::Link));
-    else if (event->type() == QEvent::Leave)
-        SetTextColour(label, grey ? GreyLinkColour : LinkColour);
-    else if (event->type() == QEvent::MouseButtonRelease
-             && (label == FUi->urlProgramSite || label == FUi->urlGroup))
-        OpenUrlAsync(this, label->toolTip());
-    return QWidget::eventFilter(watched, event);
+    const QColor hot = HotTrackColour(this);
+    for (QLabel* link : {FUi->urlProgramSite, FUi->urlGroup}) {
+        SetLinkFont(link);
+        MakeLink(link, LinkColour, hot, [this, link] { OpenUrlAsync(this, link->toolTip()); });
+    }
+    SetLinkFont(FUi->lblDisconnect);
+    MakeLink(FUi->lblDisconnect, LinkColour, hot);
+    SetLinkFont(FUi->lblAuthUserName, true);
+    MakeLink(FUi->lblAuthUserName, LinkColour, hot);
+    for (QLabel* link : {FUi->lblHideAuthInfo, FUi->lblExpandAuthInfo}) {
+        SetLinkFont(link);
+        MakeLink(link, GreyLinkColour, GreyLinkHoverColour);
+    }
 }
 
 void TMainForm::RestoreWindowPlace()

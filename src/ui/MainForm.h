@@ -48,7 +48,6 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void CreateTrayIcon();
@@ -66,6 +65,11 @@ private:
     void ToggleWindow();
     void ShowInFront();
     void RunExitSequence();
+
+    // The settings and about dialogs.
+    void ConnectDialogCommands();
+    void ActSettingsExecute();
+    void ActAboutExecute();
 
     // The list commands.
     void ConnectListCommands();

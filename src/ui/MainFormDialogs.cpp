@@ -1,0 +1,43 @@
+#include "MainForm.h"
+
+#include "ui_MainForm.h"
+
+#include "AboutForm.h"
+#include "SettingsForm.h"
+#include "app/ProgramObjects.h"
+#include "base/Exception.h"
+#include "support/ErrorBox.h"
+#include "support/ProgramSettings.h"
+
+void TMainForm::ConnectDialogCommands()
+{
+    connect(FUi->actSettings, &QAction::triggered, this, &TMainForm::ActSettingsExecute);
+    connect(FUi->actAbout, &QAction::triggered, this, &TMainForm::ActAboutExecute);
+}
+
+void TMainForm::ActSettingsExecute()
+{
+    TSettingsForm dialog;
+    dialog.OnShow = [this](QWidget& child) { SetChildFormCenter(&child); };
+    dialog.CopyFrom(*Settings);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    dialog.CopyTo(*Settings);
+    // Applying keeps the window where it is now.
+    Settings->SetFormHeight(height());
+    Settings->SetFormLeft(x());
+    Settings->SetFormTop(y());
+    ApplySettings();
+    try {
+        Settings->Save();
+    } catch (const Exception& error) {
+        ShowErrorBox(this, error.Message());
+    }
+}
+
+void TMainForm::ActAboutExecute()
+{
+    TAboutForm dialog;
+    dialog.OnShow = [this](QWidget& child) { SetChildFormCenter(&child); };
+    dialog.exec();
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QColor>
+#include <functional>
+
+class QLabel;
+class QWidget;
+
+// The blue of every link, and the greys of the account panel's small links.
+inline const QColor LinkColour(0x3F, 0x66, 0x90);
+inline const QColor GreyLinkColour(0x99, 0x99, 0x99);
+inline const QColor GreyLinkHoverColour(0x66, 0x66, 0x66);
+
+// The desktop's own interface font in place of the designed one.
+void SetSystemFont(QWidget* window);
+void SetTextColour(QWidget* widget, const QColor& colour);
+// The colour of what is under the mouse (the system's hot-track colour).
+QColor HotTrackColour(const QWidget* widget);
+
+// Makes a label act as a link: underlined, a hand cursor, colour, hover colour under the mouse,
+// and onClick (when given) on a left click. The label keeps its font's face and size.
+void MakeLink(QLabel* label, const QColor& colour, const QColor& hover, std::function<void()> onClick = {});

@@ -9,6 +9,7 @@
 #include <QWidget>
 #include <algorithm>
 #include <climits>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -50,11 +51,9 @@ int NeededWidth(QWidget* widget)
     return 0;
 }
 
-// The height its text needs; a container's own; 0 for what shows no text.
+// The height its text needs; 0 for what shows no text.
 int NeededHeight(QWidget* widget)
 {
-    if (HoldsPlacedChildren(widget))
-        return widget->height();
     const int line = widget->fontMetrics().height();
     if (auto* label = qobject_cast<QLabel*>(widget))
         return label->text().isEmpty() ? 0 : label->wordWrap() ? label->heightForWidth(label->width()) : line;
@@ -67,14 +66,27 @@ int NeededHeight(QWidget* widget)
     return 0;
 }
 
+// The columns a control's content takes: a short label's text may sit at either end of its box.
+std::pair<int, int> Columns(const QWidget* w)
+{
+    auto* label = qobject_cast<const QLabel*>(w);
+    if (!label || label->wordWrap() || label->text().isEmpty())
+        return {w->x(), w->x() + w->width()};
+    const int textWidth = std::min(label->sizeHint().width(), w->width());
+    const int left = label->alignment() & Qt::AlignRight ? w->x() + w->width() - textWidth : w->x();
+    return {left, left + textWidth};
+}
+
 bool OverlapVertically(const QWidget* a, const QWidget* b)
 {
-    return a->y() < b->geometry().bottom() + 1 && b->y() < a->geometry().bottom() + 1;
+    return a->y() < b->y() + b->height() && b->y() < a->y() + a->height();
 }
 
 bool OverlapHorizontally(const QWidget* a, const QWidget* b)
 {
-    return a->x() < b->geometry().right() + 1 && b->x() < a->geometry().right() + 1;
+    const auto [aLeft, aRight] = Columns(a);
+    const auto [bLeft, bRight] = Columns(b);
+    return aLeft < bRight && bLeft < aRight;
 }
 
 // Siblings on the widened control's line that start within its new width move right, and so
@@ -121,9 +133,16 @@ void FitToFont(QWidget* container)
 {
     TWidgets children = Children(container);
     const QRect before = Extent(children);
-    for (QWidget* child : children)
-        if (HoldsPlacedChildren(child))
-            FitToFont(child);
+    for (QWidget* child : children) {
+        if (!HoldsPlacedChildren(child))
+            continue;
+        const QRect old = child->geometry();
+        FitToFont(child);
+        if (child->width() > old.width())
+            PushRight(children, child, old.x() + old.width(), child->x() + child->width());
+        if (child->height() > old.height())
+            PushDown(children, child, child->y() + child->height());
+    }
 
     std::stable_sort(children.begin(), children.end(), [](QWidget* a, QWidget* b) { return a->x() < b->x(); });
     for (QWidget* child : children) {
@@ -137,10 +156,13 @@ void FitToFont(QWidget* container)
 
     std::stable_sort(children.begin(), children.end(), [](QWidget* a, QWidget* b) { return a->y() < b->y(); });
     for (QWidget* child : children) {
+        // A label's box may reach over what is below it; only its text counts. Other controls
+        // push only when they grow.
         const int need = NeededHeight(child);
-        if (need > child->height())
+        const bool grows = need > child->height();
+        if (grows)
             child->resize(child->width(), need);
-        if (need > 0)
+        if (grows || (qobject_cast<QLabel*>(child) && need > 0))
             PushDown(children, child, child->y() + need);
     }
 

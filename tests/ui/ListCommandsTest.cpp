@@ -1,9 +1,8 @@
 #include "MainFormFixture.h"
 
 #include "base/Thread.h"
+#include "fakes/FakeBrowser.h"
 #include "ui/AddForm.h"
-
-#include <QDir>
 
 #include <QContextMenuEvent>
 #include <QInputDialog>
@@ -163,35 +162,18 @@ TEST_F(ListCommandsTest, HaveMeLooksForTheDeploymentsProfile)
     EXPECT_FALSE(FForm->HaveMe());
 }
 
-// The browser is a script that writes down what it was asked to open.
 TEST_F(ListCommandsTest, PageAndMessageFormOpenInTheBrowser)
 {
-    const QString bin = FDir.path() + "/bin";
-    QDir().mkpath(bin);
-    QFile opener(bin + "/xdg-open");
-    ASSERT_TRUE(opener.open(QIODevice::WriteOnly));
-    opener.write(("#!/bin/sh\necho \"$1\" >> " + FDir.path() + "/opened\n").toUtf8());
-    opener.close();
-    opener.setPermissions(opener.permissions() | QFileDevice::ExeOwner);
-    const QByteArray oldPath = qgetenv("PATH");
-    qputenv("PATH", bin.toLocal8Bit() + ":" + oldPath);
-
+    TFakeBrowser browser(FDir.path());
     Store(5, "durov");
     Start("", "SiteHost=site.test:8080\n");
     List().SelectIndex(0);
     QMouseEvent doubleClick(QEvent::MouseButtonDblClick, RowCentre(0), List().viewport()->mapToGlobal(RowCentre(0)),
                             Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(List().viewport(), &doubleClick);
-    const QString opened = FDir.path() + "/opened";
-    const auto lines = [&] {
-        QFile file(opened);
-        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts)
-                                              : QStringList();
-    };
-    EXPECT_TRUE(WaitUntil([&] { return lines().size() == 1; }));
+    EXPECT_TRUE(WaitUntil([&] { return browser.Opened().size() == 1; }));
     Action("Отправить сообщение...")->trigger();
-    EXPECT_TRUE(WaitUntil([&] { return lines().size() == 2; }));
+    EXPECT_TRUE(WaitUntil([&] { return browser.Opened().size() == 2; }));
     EXPECT_TRUE(WaitUntil([] { return WaitForAllThreadsEnded(0); })); // nothing left running at exit
-    qputenv("PATH", oldPath);
-    EXPECT_EQ(lines(), QStringList({"http://site.test:8080/durov", "http://site.test:8080/write5"}));
+    EXPECT_EQ(browser.Opened(), QStringList({"http://site.test:8080/durov", "http://site.test:8080/write5"}));
 }

@@ -140,7 +140,8 @@ void TMainForm::CreateUserList()
 {
     FUserList = new TVKUserListBox(FUi->MainPanel);
     FUi->MainPanelLayout->addWidget(FUserList);
-    FUserList->SetIcons({QImage(QStringLiteral(":/icons/online.png")), QImage(QStringLiteral(":/icons/phone.png"))});
+    FUserList->SetIcons({ImageForScale(QStringLiteral(":/icons/online.png"), devicePixelRatio()),
+                         ImageForScale(QStringLiteral(":/icons/phone.png"), devicePixelRatio())});
     setTabOrder(FUserList, FUi->btnAdd);
 }
 

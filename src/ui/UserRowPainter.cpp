@@ -52,8 +52,11 @@ void DrawUserRow(QPainter& painter, const QRect& rect, const TVKStoredUser& user
 {
     const TRowLayout& layout = small ? SmallLayout : NormalLayout;
     const int m = layout.Margin;
-    // Composed off-screen and copied in one step, so a repaint never flickers.
-    QImage row(rect.size(), QImage::Format_ARGB32_Premultiplied);
+    // Composed off-screen and copied in one step, so a repaint never flickers; at the screen's
+    // own scale, so that text stays sharp.
+    const qreal scale = painter.device() ? painter.device()->devicePixelRatioF() : 1;
+    QImage row(rect.size() * scale, QImage::Format_ARGB32_Premultiplied);
+    row.setDevicePixelRatio(scale);
     QPainter p(&row);
     p.setRenderHint(QPainter::TextAntialiasing);
     const QRect r(0, 0, rect.width(), rect.height());

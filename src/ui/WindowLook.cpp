@@ -63,6 +63,18 @@ QColor HotTrackColour(const QWidget* widget)
     return widget->palette().color(QPalette::Link);
 }
 
+QImage ImageForScale(const QString& path, qreal devicePixelRatio)
+{
+    if (devicePixelRatio > 1) {
+        QImage twice(QString(path).replace(QStringLiteral(".png"), QStringLiteral("@2x.png")));
+        if (!twice.isNull()) {
+            twice.setDevicePixelRatio(2);
+            return twice;
+        }
+    }
+    return QImage(path);
+}
+
 void MakeLink(QLabel* label, const QColor& colour, const QColor& hover, std::function<void()> onClick)
 {
     QFont font = label->font();

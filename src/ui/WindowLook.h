@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QImage>
 #include <functional>
 
 class QLabel;
@@ -16,6 +17,10 @@ void SetSystemFont(QWidget* window);
 void SetTextColour(QWidget* widget, const QColor& colour);
 // The colour of what is under the mouse (the system's hot-track colour).
 QColor HotTrackColour(const QWidget* widget);
+
+// The picture at path, or its twice-as-large twin "name@2x.png" on a screen of scale above 1,
+// marked so that it is drawn at the same size, sharp.
+QImage ImageForScale(const QString& path, qreal devicePixelRatio);
 
 // Makes a label act as a link: underlined, a hand cursor, colour, hover colour under the mouse,
 // and onClick (when given) on a left click. The label keeps its font's face and size.

@@ -58,9 +58,9 @@ QString GetInternetCookie(const QString&)
     return {};
 }
 
-bool RunProcess(const QString& path, const QString& arguments)
+bool RunProcess(const QString& path, const QStringList& arguments)
 {
-    return QProcess::startDetached(path, QProcess::splitCommand(arguments));
+    return QProcess::startDetached(path, arguments);
 }
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QObject>
+#include <QStringList>
 #include <memory>
 
 class QLocalServer;
@@ -21,7 +22,7 @@ public:
     void Listen();
     // Gives the lock up, then starts the program that takes over, which therefore is not taken
     // for a duplicate of this dying instance.
-    bool HandOverTo(const QString& program, const QString& arguments);
+    bool HandOverTo(const QString& program, const QStringList& arguments);
 
     // Sends a message to the running instance, waiting briefly for it to listen.
     static bool Send(const QByteArray& message);

@@ -83,7 +83,7 @@ void TSingleInstance::Release()
     FLock.reset();
 }
 
-bool TSingleInstance::HandOverTo(const QString& program, const QString& arguments)
+bool TSingleInstance::HandOverTo(const QString& program, const QStringList& arguments)
 {
     Release();
     return RunProcess(program, arguments);

@@ -5,6 +5,7 @@
 #include "base/Thread.h"
 #include "platform/Platform.h"
 #include "platform/SingleInstance.h"
+#include "support/Directories.h"
 #include "support/ErrorBox.h"
 #include "support/ProgramSettings.h"
 #include "support/TextUtils.h"
@@ -29,7 +30,7 @@ TPreparation PrepareSettings()
         if (HasSwitch(QStringLiteral("-afterupdate"))) {
             Settings->SetUpdateOnNextLoad(false);
             Settings->Save();
-        } else if (InstallUpdates()) {
+        } else if (ProgramUpdatesAllowed() && InstallUpdates()) {
             return TPreparation::HandedOver;
         }
     }

@@ -31,7 +31,7 @@ QString UserDataDir()
         return UserDataOverride();
     // A system-wide install cannot write beside its program directory: fall back to the user's data.
     static const QString dir = [] {
-        if (QFileInfo(ProgramDir() + QStringLiteral("..")).isWritable())
+        if (ProgramUpdatesAllowed())
             return ProgramDir() + QStringLiteral("../UserData/");
         return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
             + QStringLiteral("/Peerglow/");
@@ -46,7 +46,14 @@ QString UsersDir()
 
 QString UpdatesDir()
 {
+    if (!UserDataOverride().isEmpty())
+        return UserDataOverride() + QStringLiteral("Updates/");
     return ProgramDir() + QStringLiteral("../Updates/");
+}
+
+bool ProgramUpdatesAllowed()
+{
+    return QFileInfo(ProgramDir() + QStringLiteral("..")).isWritable();
 }
 
 void ListFiles(const QString& dir, const QString& mask, QStringList& list)

@@ -8,7 +8,11 @@ QString ProgramDir();
 QString UserDataDir();
 QString UsersDir();
 QString UpdatesDir();
-// Tests keep their data in a directory of their own; empty restores the real one.
+// The program updates itself only where it may write beside its own directory (not a
+// system-wide install).
+bool ProgramUpdatesAllowed();
+// Tests keep their data, and the updates they download (in its Updates/), in a directory of
+// their own; empty restores the real ones.
 void OverrideUserDataDir(const QString& dir);
 
 // Names of the entries of dir matching mask, in the order the file system lists them, unfiltered.

@@ -23,6 +23,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QMenu>
+#include <QProcess>
 #include <QScreen>
 
 #include <cstdio>
@@ -50,6 +51,7 @@ TMainForm::TMainForm(TSingleInstance& instance, bool showAtStart)
     CreateUserList();
     ConnectListCommands();
     ConnectDialogCommands();
+    ConnectUpdateCommands();
     SetUpLinks();
     SetSystemFont(this);
     for (QWidget* panel : {FUi->pnlAuthInfo, FUi->pnlAuthInfoMini, FUi->pnlToolbar, FUi->pnlStatus})
@@ -81,13 +83,17 @@ TMainForm::TMainForm(TSingleInstance& instance, bool showAtStart)
     QMetaObject::invokeMethod(this, &TMainForm::ActUpdateExecute, Qt::QueuedConnection);
     connect(&FUpdateTimer, &QTimer::timeout, this, &TMainForm::ActUpdateExecute);
     FUpdateTimer.start();
+    StartUpdateTimer();
 }
 
 TMainForm::~TMainForm()
 {
-    // A refresh still in flight must not deliver to a window that is gone.
-    if (FRefresh)
-        TerminateThread(FRefresh);
+    // Work still in flight must not deliver to a window that is gone.
+    for (const auto& work : {FRefresh, FAppUpdateThread})
+        if (work)
+            TerminateThread(work);
+    if (FManualCheckUpdates)
+        QApplication::restoreOverrideCursor();
 }
 
 void TMainForm::CreateMenus()
@@ -318,7 +324,8 @@ void TMainForm::SetChildFormCenter(QWidget* child) const
 
 void TMainForm::RestartApplication(const QString& params)
 {
-    FInstance.HandOverTo(ProgramFilePath(), params); // a failed start is not reported: we exit anyway
+    // A failed start is not reported: we exit anyway.
+    FInstance.HandOverTo(ProgramFilePath(), QProcess::splitCommand(params));
     FUi->actExit->trigger();
 }
 
@@ -367,6 +374,7 @@ void TMainForm::RunExitSequence()
 {
     FExiting = true;
     FUpdateTimer.stop();
+    FCheckAppUpdateTimer->stop();
     Settings->SetFormHeight(height());
     Settings->SetFormLeft(x());
     Settings->SetFormTop(y());

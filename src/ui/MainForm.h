@@ -71,6 +71,16 @@ private:
     void ActSettingsExecute();
     void ActAboutExecute();
 
+    // Program updates.
+    void ConnectUpdateCommands();
+    void StartUpdateTimer();
+    bool StartUpdateCheck();
+    void CheckAppUpdateTimerTimer();
+    void ActCheckProgramUpdatesExecute();
+    bool EndManualCheck();
+    void AppUpdateLoaded(bool updateFound);
+    void AppUpdateError(const QString& message);
+
     // The list commands.
     void ConnectListCommands();
     void ActAddUserExecute();
@@ -106,6 +116,9 @@ private:
     TSoundPlayer FMediaPlayerOffline;
     QImage FTrayBackground;
     std::shared_ptr<TThreadControl> FRefresh; // the whole-list refresh in flight
+    QTimer* FCheckAppUpdateTimer = nullptr;
+    std::shared_ptr<TThreadControl> FAppUpdateThread; // the update check in flight
+    bool FManualCheckUpdates = false;
     bool FCanClose = false;
     bool FExiting = false;
     bool FFirstUpdateDone = false;

@@ -99,7 +99,7 @@ TEST_F(SingleInstanceTest, ProgramStartedByHandOverIsNotTakenForADuplicate)
     instance.Listen();
     QSignalSpy activations(&instance, &TSingleInstance::ActivateRequested);
     // The hand-over starts a program that outlives the call; it inherits our session.
-    ASSERT_TRUE(instance.HandOverTo(FInstall.Binary(), "-hidden"));
+    ASSERT_TRUE(instance.HandOverTo(FInstall.Binary(), {"-hidden"}));
     ASSERT_TRUE(FInstall.WaitUntilListening());
     EXPECT_EQ(activations.count(), 0);
     // The new program now holds the session: we could not take it back.

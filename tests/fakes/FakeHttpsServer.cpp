@@ -52,8 +52,15 @@ TFakeHttpsServer::TFakeHttpsServer(const TTestCertificates& certificates)
         TFakeRequest request {in.method, in.path, in.target, {in.headers.begin(), in.headers.end()}};
         TFakeResponse response;
         Serve(request, response);
-        if (response.Drop) {
-            out.set_content_provider(1, "text/plain", [](size_t, size_t, httplib::DataSink&) { return false; });
+        if (response.Drop || response.CutAfter >= 0) {
+            const size_t cut = response.Drop ? 0 : size_t(response.CutAfter);
+            out.set_content_provider(std::max<size_t>(response.Body.size(), 1), "application/octet-stream",
+                                     [body = response.Body, cut](size_t offset, size_t length, httplib::DataSink& sink) {
+                                         if (offset >= cut)
+                                             return false;
+                                         sink.write(body.data() + offset, std::min(length, cut - offset));
+                                         return true;
+                                     });
             return;
         }
         out.status = response.Status;

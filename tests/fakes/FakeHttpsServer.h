@@ -36,6 +36,7 @@ struct TFakeResponse {
     bool Gzip = false;  // send Body gzip-compressed, with its Content-Encoding
     int DelayMs = 0;    // wait before answering (cut short when the server stops)
     bool Drop = false;  // close the connection instead of answering
+    int CutAfter = -1;  // announce the whole body, send this many bytes of it, then close
 };
 
 inline TFakeResponse Answer(int status, std::string body)

@@ -31,7 +31,7 @@ struct TStoredWorld {
         OverrideUserDataDir(Dir.path());
         QFile settings(Dir.path() + "/Settings.ini");
         settings.open(QIODevice::WriteOnly);
-        settings.write("[General]\nAutoLoad=0\nUpdateInterval=3600\n[Deployment]\nApiHost=api.invalid\n");
+        settings.write("[General]\nAutoLoad=0\nUpdateInterval=3600\nDisableUpdates=1\n[Deployment]\nApiHost=api.invalid\n");
         settings.close();
         for (int i = 1; i <= People; ++i) {
             TVKStoredUser user {TPeopleFolders()};

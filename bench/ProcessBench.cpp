@@ -54,7 +54,7 @@ struct TInstall {
         QDir().mkpath(data + "Avatars");
         QFile settings(data + "Settings.ini");
         settings.open(QIODevice::WriteOnly);
-        settings.write("[General]\nAutoLoad=0\nUpdateInterval=3600\n[Deployment]\nApiHost=api.invalid\n");
+        settings.write("[General]\nAutoLoad=0\nUpdateInterval=3600\nDisableUpdates=1\n[Deployment]\nApiHost=api.invalid\n");
         QImage picture(50, 50, QImage::Format_RGB32);
         for (int id = 1; id <= People; ++id) {
             QFile person(data + QString("Users/%1.ini").arg(id));

@@ -55,7 +55,7 @@ int main(int argc, char** argv)
     QDir().mkpath(dir.path() + "/UserData/Users");
     QFile settings(dir.path() + "/UserData/Settings.ini");
     settings.open(QIODevice::WriteOnly);
-    settings.write(("[General]\nAutoLoad=0\nUpdateInterval=3\nAudioNotification=0\n[Deployment]\nApiHost="
+    settings.write(("[General]\nAutoLoad=0\nUpdateInterval=3\nAudioNotification=0\nDisableUpdates=1\n[Deployment]\nApiHost="
                     + api.HostPort() + "\nCAFile=" + TTestCertificates::Shared().CAFile() + "\n")
                        .toUtf8());
     settings.close();

@@ -21,7 +21,7 @@ public:
     // Starts taking messages; needs the application object.
     void Listen();
     // Gives the lock up, then starts the program that takes over, which therefore is not taken
-    // for a duplicate of this dying instance.
+    // for a duplicate of this dying instance. When it cannot be started, takes the lock back.
     bool HandOverTo(const QString& program, const QStringList& arguments);
 
     // Sends a message to the running instance, waiting briefly for it to listen.

@@ -86,7 +86,10 @@ void TSingleInstance::Release()
 bool TSingleInstance::HandOverTo(const QString& program, const QStringList& arguments)
 {
     Release();
-    return RunProcess(program, arguments);
+    if (RunProcess(program, arguments))
+        return true;
+    Acquire(); // nobody took over: this instance goes on
+    return false;
 }
 
 bool TSingleInstance::Send(const QByteArray& message)

@@ -108,6 +108,15 @@ TEST_F(SingleInstanceTest, ProgramStartedByHandOverIsNotTakenForADuplicate)
     EXPECT_TRUE(FInstall.SendMessage("exit"));
 }
 
+TEST_F(SingleInstanceTest, HandOverToAProgramThatCannotStartKeepsTheSession)
+{
+    TSingleInstance instance;
+    ASSERT_TRUE(instance.Acquire());
+    EXPECT_FALSE(instance.HandOverTo(FInstall.Root() + "/no-such-program", {}));
+    TSingleInstance second;
+    EXPECT_FALSE(second.Acquire());
+}
+
 TEST_F(SingleInstanceTest, RestartStartsTheProgramAnewAndExits)
 {
     StartWindow();

@@ -90,6 +90,8 @@ private:
     void ActGoToPageExecute();
     void ActWriteMessageExecute();
     void ActWriteMessageUpdate();
+    QMenu* CreateNotifyMenu();
+    void SetSelectedNotifyMode(TNotifyMode mode);
     void UserListClick(QPoint pos);
     void UserListDblClick();
     void UserListContextPopup(QPoint pos);

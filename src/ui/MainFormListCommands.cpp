@@ -8,6 +8,7 @@
 #include "support/OpenBrowser.h"
 #include "vk/UserListStore.h"
 
+#include <QActionGroup>
 #include <QInputDialog>
 #include <QMenu>
 #include <QMessageBox>
@@ -35,9 +36,47 @@ void TMainForm::ConnectListCommands()
     FItemMenu->addSeparator();
     FItemMenu->addAction(FUi->actRenameUser);
     FItemMenu->addAction(FUi->actDeleteUser);
+    FItemMenu->addSeparator();
+    FItemMenu->addMenu(CreateNotifyMenu());
     FNoItemMenu = new QMenu(this);
     FNoItemMenu->addAction(FUi->actAddUser);
     ActWriteMessageUpdate();
+}
+
+// The choice of what the notices say of the selected person.
+QMenu* TMainForm::CreateNotifyMenu()
+{
+    auto* menu = new QMenu(QStringLiteral("Уведомления"), this);
+    auto* group = new QActionGroup(menu);
+    const std::pair<QString, TNotifyMode> choices[] = {
+        {QStringLiteral("Обо всём"), TNotifyMode::All},
+        {QStringLiteral("Только о появлении в сети"), TNotifyMode::OnlyOnline},
+        {QStringLiteral("Не уведомлять"), TNotifyMode::None},
+    };
+    for (const auto& [text, mode] : choices) {
+        QAction* action = menu->addAction(text);
+        action->setCheckable(true);
+        group->addAction(action);
+        connect(action, &QAction::triggered, this, [this, mode = mode] { SetSelectedNotifyMode(mode); });
+    }
+    connect(menu, &QMenu::aboutToShow, this, [this, menu] {
+        if (const std::shared_ptr<TVKStoredUser> user = SelectedUser())
+            menu->actions().at(int(user->NotifyMode()))->setChecked(true);
+    });
+    return menu;
+}
+
+void TMainForm::SetSelectedNotifyMode(TNotifyMode mode)
+{
+    const std::shared_ptr<TVKStoredUser> user = SelectedUser();
+    if (!user)
+        return;
+    user->SetNotifyMode(mode);
+    try {
+        user->Save(user->FilePath());
+    } catch (const Exception& error) {
+        ShowError(error.Message());
+    }
 }
 
 std::shared_ptr<TVKStoredUser> TMainForm::SelectedUser() const

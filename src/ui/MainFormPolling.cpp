@@ -54,7 +54,7 @@ void TMainForm::AnnouncePresence(const TVKUsers& users)
         auto* stored = dynamic_cast<TVKStoredUser*>(user.get());
         if (!stored)
             continue;
-        if (stored->StateChanged() && !stored->NotifyBlocked())
+        if (stored->StateChanged() && !stored->NotifyBlocked() && stored->Announced(stored->Online()))
             (stored->Online() ? cameOnline : wentOffline).Add(user);
         stored->SetNotifyBlocked(false);
     }

@@ -95,6 +95,32 @@ void TVKStoredUser::SetCustomName(const QString& value)
     FCustomName = value;
 }
 
+namespace {
+const QString NotifyKey = QStringLiteral("Notify");
+const QString NotifyTexts[] = {QStringLiteral("all"), QStringLiteral("online"), QStringLiteral("none")};
+
+// A file without the key, or with a value we do not know, notifies about everything.
+TNotifyMode ReadNotifyMode(const QString& text)
+{
+    for (int mode = 0; mode < 3; ++mode)
+        if (text == NotifyTexts[mode])
+            return TNotifyMode(mode);
+    return TNotifyMode::All;
+}
+}
+
+void TVKStoredUser::SetNotifyMode(TNotifyMode value)
+{
+    if (value != FNotifyMode)
+        FChanged = true;
+    FNotifyMode = value;
+}
+
+bool TVKStoredUser::Announced(bool cameOnline) const
+{
+    return FNotifyMode == TNotifyMode::All || (cameOnline && FNotifyMode == TNotifyMode::OnlyOnline);
+}
+
 QString TVKStoredUser::GetFilename() const
 {
     return QString::number(ProfileID()) + QStringLiteral(".ini");
@@ -111,6 +137,7 @@ TRefreshWork::TFileRecord TVKStoredUser::Record() const
         {QStringLiteral("LastOnline"), DateTimeToText(LastOnline())},
         {QStringLiteral("ProfileState"), QString::number(int(ProfileState()))},
         {QStringLiteral("CustomName"), FCustomName},
+        {NotifyKey, NotifyTexts[int(FNotifyMode)]},
     };
 }
 
@@ -135,6 +162,7 @@ void TVKStoredUser::LoadFromIniFile(TIniFile& ini, const QString& section, const
     NormalizePageUrl(FUrl, Site());
     SetName(ini.ReadString(section, QStringLiteral("Name"), QString()));
     SetCustomName(ini.ReadString(section, QStringLiteral("CustomName"), QString()));
+    FNotifyMode = ReadNotifyMode(ini.ReadString(section, NotifyKey, QString()));
     SetProfileID(ini.ReadInteger(section, QStringLiteral("ProfileID"), 0));
     SetPageID(ini.ReadString(section, QStringLiteral("PageID"), QString()));
     SetLastOnline(ReadLastOnline(ini.ReadString(section, QStringLiteral("LastOnline"), QString())));

@@ -13,6 +13,9 @@ struct TPeopleFolders {
     QString Avatars; // the cached pictures
 };
 
+// What the notices say of a person: everything, only coming online, or nothing.
+enum class TNotifyMode { All, OnlyOnline, None };
+
 // A person on the watched list, with its own INI file in the users folder (none when the
 // program gave it no folders).
 class TVKStoredUser : public TVKUser {
@@ -30,6 +33,10 @@ public:
     bool HasBeenUpdated() const { return FHasBeenUpdated; }
     QString CustomName() const { return FCustomName; }
     void SetCustomName(const QString& value);
+    TNotifyMode NotifyMode() const { return FNotifyMode; }
+    void SetNotifyMode(TNotifyMode value);
+    // Whether a change of state is told in the notices (the sound included).
+    bool Announced(bool cameOnline) const;
 
     // The decimal profile id and ".ini".
     QString GetFilename() const;
@@ -68,4 +75,5 @@ private:
     bool FNotifyBlocked = false;
     bool FHasBeenUpdated = false;
     QString FCustomName;
+    TNotifyMode FNotifyMode = TNotifyMode::All;
 };

@@ -51,6 +51,16 @@ protected:
         Action("Переименовать...")->trigger();
     }
     QString CustomName(int row) { return List().GetUser(row)->CustomName(); }
+    // Chooses, in the row menu of the person, what the notices say of them.
+    void ChooseNotices(int uid, const QString& choice)
+    {
+        List().SelectIndex(List().IndexOfProfileID(uid));
+        for (QMenu* menu : FForm->findChildren<QMenu*>())
+            if (menu->title() == "Уведомления")
+                for (QAction* action : menu->actions())
+                    if (action->text() == choice)
+                        action->trigger();
+    }
 };
 }
 
@@ -59,7 +69,8 @@ TEST_F(ListCommandsTest, ContextMenusFollowThePointer)
     Store(1);
     Start();
     ASSERT_TRUE(WaitForRefresh()); // the fake does not know person 1: it stays offline
-    const QStringList itemMenu {"Перейти на страницу", "Отправить сообщение...", "-", "Переименовать...", "Удалить"};
+    const QStringList itemMenu {"Перейти на страницу", "Отправить сообщение...", "-", "Переименовать...", "Удалить",
+                                "-", "Уведомления"};
     const QPoint below = BelowTheRows();
     EXPECT_EQ(MenuAt(RowCentre(0)), itemMenu);
     EXPECT_EQ(List().SelectedIndex(), 0);
@@ -176,4 +187,36 @@ TEST_F(ListCommandsTest, PageAndMessageFormOpenInTheBrowser)
     EXPECT_TRUE(WaitUntil([&] { return browser.Opened().size() == 2; }));
     EXPECT_TRUE(WaitUntil([] { return WaitForAllThreadsEnded(0); })); // nothing left running at exit
     EXPECT_EQ(browser.Opened(), QStringList({"http://site.test:8080/durov", "http://site.test:8080/write5"}));
+}
+
+TEST_F(ListCommandsTest, NoticeChoicesSilenceOnlyTheirPeopleAndStayInTheirFiles)
+{
+    for (int uid : {1, 2, 3})
+        Store(uid);
+    FApi.SetPeople({Person(1, false), Person(2, false), Person(3, false)});
+    Start("ShowOfflineNotifications=1\n");
+    ASSERT_TRUE(WaitForRefresh());
+    ChooseNotices(2, "Только о появлении в сети");
+    ChooseNotices(3, "Не уведомлять");
+    EXPECT_TRUE(ReadFile(UserFile(3)).contains("Notify=none"));
+
+    FApi.SetPeople({Person(1, true), Person(2, true), Person(3, true)});
+    Refresh();
+    EXPECT_EQ(FForm->TrayIcon().BalloonHint(), "Имя1 Фамилия и Имя2 Фамилия теперь онлайн");
+    EXPECT_EQ(FForm->windowTitle(), "3 пользователя онлайн"); // counted all the same
+    FApi.SetPeople({Person(1, false), Person(2, false), Person(3, false)});
+    Refresh();
+    EXPECT_EQ(FForm->TrayIcon().BalloonHint(), "Имя1 Фамилия больше не онлайн");
+
+    // Nobody to announce: no balloon (and so no sound).
+    FForm->TrayIcon().SetBalloonHint("");
+    FApi.SetPeople({Person(1, false), Person(2, false), Person(3, true)});
+    Refresh();
+    EXPECT_EQ(FForm->TrayIcon().BalloonHint(), "");
+
+    Restart();
+    const auto mode = [&](int uid) { return List().GetUser(List().IndexOfProfileID(uid))->NotifyMode(); };
+    EXPECT_EQ(mode(1), TNotifyMode::All);
+    EXPECT_EQ(mode(2), TNotifyMode::OnlyOnline);
+    EXPECT_EQ(mode(3), TNotifyMode::None);
 }

@@ -49,6 +49,11 @@ protected:
         user.Save(UsersDir() + user.GetFilename());
     }
     QString UserFile(int uid) const { return UsersDir() + QString::number(uid) + ".ini"; }
+    static QByteArray ReadFile(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
     void Start(const QString& generalSettings = "", const QString& deployment = "")
     {
         QFile settings(FDir.path() + "/Settings.ini");

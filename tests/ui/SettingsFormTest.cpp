@@ -34,11 +34,7 @@ protected:
         OnNextModal(std::move(step));
         Action("Настройки...")->trigger();
     }
-    QByteArray SettingsFile() const
-    {
-        QFile file(FDir.path() + "/Settings.ini");
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
+    QByteArray SettingsFile() const { return ReadFile(FDir.path() + "/Settings.ini"); }
     QString AutoRunEntry() const { return FDir.path() + "/config/autostart/peerglow.desktop"; }
 };
 }

@@ -51,11 +51,7 @@ protected:
         files.sort();
         return files;
     }
-    bool FlagSaved() const
-    {
-        QFile file(FDir.path() + "/Settings.ini");
-        return file.open(QIODevice::ReadOnly) && file.readAll().contains("UpdateOnNextLoad=1");
-    }
+    bool FlagSaved() const { return ReadFile(FDir.path() + "/Settings.ini").contains("UpdateOnNextLoad=1"); }
     QTimer* CheckTimer() const { return FForm->findChild<QTimer*>("CheckAppUpdateTimer"); }
 
     TFakeUpdateService FService;

@@ -6,12 +6,13 @@
 #include <QFont>
 #include <QPainter>
 
-QString JoinUserNames(const TVKUsers& users)
+QString JoinUserNames(const TVKUsers& users, const TNameOf& nameOf)
 {
     const int n = users.Count();
     QString text;
     for (int i = 0; i < n; ++i) {
-        text += users.GetUser(i)->Name();
+        const TVKUser& user = *users.GetUser(i);
+        text += nameOf ? nameOf(user) : user.Name();
         if (i < n - 2)
             text += QStringLiteral(", ");
         else if (i == n - 2)
@@ -46,15 +47,15 @@ QString OnlineTrayHint(const TVKUsers& list)
 }
 
 QString PresenceBalloonText(const TVKUsers& cameOnline, const TVKUsers& wentOffline, bool showOnline,
-                            bool showOffline)
+                            bool showOffline, const TNameOf& nameOf)
 {
     QString text;
     if (showOnline && cameOnline.Count() > 0)
-        text = JoinUserNames(cameOnline) + QStringLiteral(" теперь онлайн");
+        text = JoinUserNames(cameOnline, nameOf) + QStringLiteral(" теперь онлайн");
     if (showOffline && wentOffline.Count() > 0) {
         if (!text.isEmpty())
             text += QStringLiteral("\r\n\r\n");
-        text += JoinUserNames(wentOffline) + QStringLiteral(" больше не онлайн");
+        text += JoinUserNames(wentOffline, nameOf) + QStringLiteral(" больше не онлайн");
     }
     return text;
 }

@@ -23,6 +23,8 @@
     X(Stored, bool, SmallUI, "General", "SmallUI", false, NoLimit)                                     \
     X(Stored, bool, AuthInfoPanelHidden, "General", "AuthInfoPanelHidden", true, NoLimit)              \
     X(Kept, QString, UpdateUrl, "General", "UpdateUrl", DefaultUpdateUrl(), NoLimit)                   \
+    X(Stored, int, HistoryDays, "General", "HistoryDays", 90, AtLeast<0>)                              \
+    X(Stored, bool, ShowDurations, "General", "ShowDurations", false, NoLimit)                         \
     X(Stored, bool, ProxyEnabled, "Proxy", "Enabled", false, NoLimit)                                  \
     X(Stored, QString, ProxyHost, "Proxy", "Host", QString(), NoLimit)                                 \
     X(Stored, int, ProxyPort, "Proxy", "Port", 8080, NoLimit)                                          \

@@ -5,6 +5,7 @@
 #include "FitToFont.h"
 #include "WindowLook.h"
 
+#include "app/OnlineHistory.h"
 #include "app/ProgramObjects.h"
 #include "app/WindowGeometry.h"
 #include "base/Exception.h"
@@ -14,6 +15,7 @@
 #include "support/Directories.h"
 #include "support/DisplayVersion.h"
 #include "support/OpenBrowser.h"
+#include "support/Clock.h"
 #include "support/ProgramSettings.h"
 #include "support/StdAvatars.h"
 #include "support/TextUtils.h"
@@ -69,6 +71,7 @@ TMainForm::TMainForm(TSingleInstance& instance, bool showAtStart)
     } catch (const Exception& error) {
         storageError = error.Message(); // the people read so far stay listed
     }
+    StartHistory();
     if (FUserList->count() == 0)
         FFirstUpdateDone = true;
     UpdateOnlineCount();
@@ -117,6 +120,10 @@ void TMainForm::CreateMenus()
     FSettingsMenu = new QMenu(this);
     FSettingsMenu->addAction(FUi->actSettings);
     FSettingsMenu->setDefaultAction(FUi->actSettings);
+    QAction* durations = FSettingsMenu->addAction(QStringLiteral("Показывать длительность"));
+    durations->setCheckable(true);
+    connect(FSettingsMenu, &QMenu::aboutToShow, durations, [durations] { durations->setChecked(Settings->ShowDurations()); });
+    connect(durations, &QAction::toggled, this, &TMainForm::ToggleDurations);
     FSettingsMenu->addAction(FUi->actCheckProgramUpdates);
     FSettingsMenu->addAction(FUi->actDonate);
     FSettingsMenu->addSeparator();
@@ -270,6 +277,19 @@ void TMainForm::LoadStoredUsers()
         throw;
     }
     fill();
+}
+
+// History is kept from the first refresh on; turned off, what was kept is deleted. The people as
+// loaded tell since when they have been offline.
+void TMainForm::StartHistory()
+{
+    const QString path = UserDataDir() + QString::fromLatin1(TOnlineHistory::FileName);
+    if (Settings->HistoryDays() > 0)
+        FHistory = std::make_unique<TOnlineHistory>(path, Settings->HistoryDays());
+    else
+        TOnlineHistory::Delete(path);
+    for (const auto& user : FUserList->GetUsers())
+        FPresence.Observe(*user, false, Now());
 }
 
 void TMainForm::LoadAuthSession()

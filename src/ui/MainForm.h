@@ -1,6 +1,7 @@
 #pragma once
 
 #include "SoundPlayer.h"
+#include "app/PresenceClock.h"
 #include "VKTrayIcon.h"
 #include "VKUserListBox.h"
 #include "base/Thread.h"
@@ -14,6 +15,7 @@ namespace Ui {
 class TMainForm;
 }
 class QMenu;
+class TOnlineHistory;
 class TSingleInstance;
 
 // The program's one permanent window: the list of watched people and the tray icon.
@@ -60,6 +62,9 @@ private:
     void SetToolWindowBorder(bool tool);
     void PlaceAnchoredControls();
     void LoadStoredUsers();
+    void StartHistory();
+    void ActHistoryExecute();
+    void ToggleDurations(bool shown);
     void LoadAuthSession();
     void UpdateAuthPanel();
     void ToggleWindow();
@@ -93,7 +98,7 @@ private:
     QMenu* CreateNotifyMenu();
     void SetSelectedNotifyMode(TNotifyMode mode);
     void UserListClick(QPoint pos);
-    void UserListDblClick();
+    void UserListDblClick(QPoint pos, Qt::KeyboardModifiers modifiers);
     void UserListContextPopup(QPoint pos);
     std::shared_ptr<TVKStoredUser> SelectedUser() const;
 
@@ -118,6 +123,8 @@ private:
     TSoundPlayer FMediaPlayerOffline;
     QImage FTrayBackground;
     std::shared_ptr<TThreadControl> FRefresh; // the whole-list refresh in flight
+    std::unique_ptr<TOnlineHistory> FHistory; // none while history is off
+    TPresenceClock FPresence;
     QTimer* FCheckAppUpdateTimer = nullptr;
     std::shared_ptr<TThreadControl> FAppUpdateThread; // the update check in flight
     bool FManualCheckUpdates = false;

@@ -3,6 +3,7 @@
 #include "ui_MainForm.h"
 
 #include "AddForm.h"
+#include "app/OnlineHistory.h"
 #include "app/ProgramObjects.h"
 #include "base/Exception.h"
 #include "support/OpenBrowser.h"
@@ -37,6 +38,8 @@ void TMainForm::ConnectListCommands()
     FItemMenu->addAction(FUi->actRenameUser);
     FItemMenu->addAction(FUi->actDeleteUser);
     FItemMenu->addSeparator();
+    QAction* history = FItemMenu->addAction(QStringLiteral("История..."));
+    connect(history, &QAction::triggered, this, &TMainForm::ActHistoryExecute);
     FItemMenu->addMenu(CreateNotifyMenu());
     FNoItemMenu = new QMenu(this);
     FNoItemMenu->addAction(FUi->actAddUser);
@@ -121,6 +124,8 @@ void TMainForm::ActDeleteUserExecute()
     const int index = FUserList->SelectedIndex();
     if (index < 0)
         return;
+    if (FHistory) // a person no longer watched keeps no history
+        FHistory->Forget(FUserList->GetUser(index)->ProfileID());
     QString failure;
     try {
         FUserList->DeleteUser(index);
@@ -184,10 +189,13 @@ void TMainForm::UserListClick(QPoint pos)
     }
 }
 
-void TMainForm::UserListDblClick()
+// With Ctrl held, a double click shows the person's history instead of their page.
+void TMainForm::UserListDblClick(QPoint, Qt::KeyboardModifiers modifiers)
 {
     if (FUserList->count() == 0)
         FUi->actAddUser->trigger();
+    else if (modifiers & Qt::ControlModifier)
+        ActHistoryExecute();
     else
         FUi->actGoToPage->trigger();
 }

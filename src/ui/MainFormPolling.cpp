@@ -3,11 +3,14 @@
 #include "ui_MainForm.h"
 
 #include "app/Notices.h"
+#include "app/OnlineHistory.h"
 #include "app/ProgramObjects.h"
+#include "support/Clock.h"
 #include "support/ProgramSettings.h"
 #include "vk/AuthInfo.h"
 #include "vk/UpdateUsersThread.h"
 
+#include <QHash>
 #include <QPixmap>
 
 void TMainForm::ActUpdateExecute()
@@ -44,23 +47,34 @@ void TMainForm::UsersUpdated(const TVKUsers& users)
         }
     }
     AnnouncePresence(users);
+    if (FHistory)
+        FHistory->Record(users, Now());
 }
 
 void TMainForm::AnnouncePresence(const TVKUsers& users)
 {
     TVKUsers cameOnline;
     TVKUsers wentOffline;
+    QHash<const TVKUser*, QString> notes;
+    const QDateTime now = Now();
     for (const auto& user : users) {
         auto* stored = dynamic_cast<TVKStoredUser*>(user.get());
         if (!stored)
             continue;
-        if (stored->StateChanged() && !stored->NotifyBlocked() && stored->Announced(stored->Online()))
+        const bool changeSeen = stored->StateChanged() && !stored->NotifyBlocked();
+        if (changeSeen && stored->Announced(stored->Online())) {
             (stored->Online() ? cameOnline : wentOffline).Add(user);
+            notes.insert(stored, FPresence.Note(*stored, now));
+        }
+        FPresence.Observe(*stored, changeSeen, now);
         stored->SetNotifyBlocked(false);
     }
+    TNameOf nameOf;
+    if (Settings->ShowDurations())
+        nameOf = [&notes](const TVKUser& user) { return user.Name() + notes.value(&user); };
     const bool announceOnline = Settings->ShowOnlineNotifications() && cameOnline.Count() > 0;
     const QString text = PresenceBalloonText(cameOnline, wentOffline, Settings->ShowOnlineNotifications(),
-                                             Settings->ShowOfflineNotifications());
+                                             Settings->ShowOfflineNotifications(), nameOf);
     if (text.isEmpty())
         return;
     ShowBalloon(text, bfInfo, 3);

@@ -123,7 +123,7 @@ void TVKUserListBox::mouseDoubleClickEvent(QMouseEvent* event)
 {
     QListWidget::mouseDoubleClickEvent(event);
     if (event->button() == Qt::LeftButton)
-        emit DoubleClicked(event->position().toPoint());
+        emit DoubleClicked(event->position().toPoint(), event->modifiers());
 }
 
 void TVKUserListBox::contextMenuEvent(QContextMenuEvent* event)

@@ -37,7 +37,7 @@ public:
 signals:
     // Positions are on the viewport. A click or double click anywhere, also below the last row.
     void Clicked(QPoint pos);
-    void DoubleClicked(QPoint pos);
+    void DoubleClicked(QPoint pos, Qt::KeyboardModifiers modifiers);
     void ContextPopup(QPoint pos);
 
 protected:

@@ -70,7 +70,7 @@ TEST_F(ListCommandsTest, ContextMenusFollowThePointer)
     Start();
     ASSERT_TRUE(WaitForRefresh()); // the fake does not know person 1: it stays offline
     const QStringList itemMenu {"Перейти на страницу", "Отправить сообщение...", "-", "Переименовать...", "Удалить",
-                                "-", "Уведомления"};
+                                "-", "История...", "Уведомления"};
     const QPoint below = BelowTheRows();
     EXPECT_EQ(MenuAt(RowCentre(0)), itemMenu);
     EXPECT_EQ(List().SelectedIndex(), 0);

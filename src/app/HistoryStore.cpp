@@ -1,0 +1,129 @@
+#include "HistoryStore.h"
+
+#include "base/Exception.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUuid>
+
+namespace {
+QSqlDatabase Database(const QString& connection)
+{
+    return QSqlDatabase::database(connection, false);
+}
+
+void Raise(const QSqlError& error)
+{
+    throw Exception(QStringLiteral("История: %1").arg(error.text()));
+}
+}
+
+THistoryStore::THistoryStore(const QString& path) : FConnection(QUuid::createUuid().toString())
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), FConnection);
+    db.setDatabaseName(path);
+    if (!db.open())
+        Raise(db.lastError());
+    Exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+    Exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+    Exec(QStringLiteral("CREATE TABLE IF NOT EXISTS sessions (profile_id INTEGER NOT NULL, started INTEGER NOT NULL, "
+                        "ended INTEGER NOT NULL, mobile INTEGER NOT NULL, platform INTEGER NOT NULL)"));
+    Exec(QStringLiteral("CREATE INDEX IF NOT EXISTS sessions_by_person ON sessions (profile_id, ended)"));
+}
+
+THistoryStore::~THistoryStore()
+{
+    Database(FConnection).close();
+    QSqlDatabase::removeDatabase(FConnection);
+}
+
+void THistoryStore::Exec(const QString& sql, const std::vector<QVariant>& values) const
+{
+    QSqlQuery query(Database(FConnection));
+    if (!query.prepare(sql))
+        Raise(query.lastError());
+    for (const QVariant& value : values)
+        query.addBindValue(value);
+    if (!query.exec())
+        Raise(query.lastError());
+}
+
+void THistoryStore::Open(const TPresenceSample& sample, qint64 now)
+{
+    QSqlQuery query(Database(FConnection));
+    query.prepare(QStringLiteral("INSERT INTO sessions (profile_id, started, ended, mobile, platform) VALUES (?, ?, ?, ?, ?)"));
+    for (const QVariant& value : {QVariant(sample.ProfileID), QVariant(now), QVariant(now), QVariant(int(sample.Mobile)),
+                                  QVariant(sample.Platform)})
+        query.addBindValue(value);
+    if (!query.exec())
+        Raise(query.lastError());
+    FOpen[sample.ProfileID] = {query.lastInsertId().toLongLong(), now, sample.Mobile};
+}
+
+void THistoryStore::Close(qint64 profileId, qint64 end)
+{
+    const auto open = FOpen.find(profileId);
+    if (open == FOpen.end())
+        return;
+    if (end > open->second.End)
+        Exec(QStringLiteral("UPDATE sessions SET ended = ? WHERE rowid = ?"), {end, open->second.Row});
+    FOpen.erase(open);
+}
+
+void THistoryStore::Record(const std::vector<TPresenceSample>& samples, qint64 now)
+{
+    QSqlDatabase db = Database(FConnection);
+    db.transaction();
+    try {
+        for (const TPresenceSample& sample : samples) {
+            const auto open = FOpen.find(sample.ProfileID);
+            if (!sample.Online) {
+                // Seen online until the refresh before, or until the service's own last-seen time.
+                if (open != FOpen.end())
+                    Close(sample.ProfileID, std::min(std::max(sample.LastSeen, open->second.End), now));
+                continue;
+            }
+            if (open != FOpen.end() && open->second.Mobile == sample.Mobile) {
+                Exec(QStringLiteral("UPDATE sessions SET ended = ? WHERE rowid = ?"), {now, open->second.Row});
+                open->second.End = now;
+                continue;
+            }
+            Close(sample.ProfileID, now);
+            Open(sample, now);
+        }
+    } catch (...) {
+        db.rollback();
+        FOpen.clear(); // what it held may not have been written: start afresh
+        throw;
+    }
+    if (!db.commit())
+        Raise(db.lastError());
+}
+
+void THistoryStore::Forget(qint64 profileId)
+{
+    FOpen.erase(profileId);
+    Exec(QStringLiteral("DELETE FROM sessions WHERE profile_id = ?"), {profileId});
+}
+
+void THistoryStore::DropEndedBefore(qint64 moment)
+{
+    Exec(QStringLiteral("DELETE FROM sessions WHERE ended < ?"), {moment});
+}
+
+TOnlineSessions THistoryStore::Sessions(qint64 profileId, qint64 endedFrom) const
+{
+    QSqlQuery query(Database(FConnection));
+    query.prepare(QStringLiteral("SELECT started, ended, mobile, platform FROM sessions WHERE profile_id = ? AND ended >= ? "
+                                 "ORDER BY started"));
+    query.addBindValue(profileId);
+    query.addBindValue(endedFrom);
+    if (!query.exec())
+        Raise(query.lastError());
+    TOnlineSessions sessions;
+    while (query.next())
+        sessions.push_back({query.value(0).toLongLong(), query.value(1).toLongLong(), query.value(2).toBool(),
+                            query.value(3).toInt()});
+    return sessions;
+}

@@ -1,5 +1,6 @@
 #include "ResidentSize.h"
 
+#include "app/OnlineHistory.h"
 #include "app/ProgramObjects.h"
 #include "base/ManagedThreads.h"
 #include "platform/SingleInstance.h"
@@ -7,6 +8,7 @@
 #include "support/ProgramSettings.h"
 #include "ui/MainForm.h"
 #include "vk/VKStoredUser.h"
+#include "vk/VKUsers.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -103,6 +105,31 @@ void SortAndCount(benchmark::State& state)
     }
 }
 BENCHMARK(SortAndCount)->Unit(benchmark::kMillisecond)->Iterations(50);
+
+// What history adds to the main thread's part of a refresh of 999 people, a third of them
+// online: the hand-over of plain values to its writer. The writing itself is left out (its own
+// thread), but waited for outside the timing so the queue never grows.
+void HistoryHandOver(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    TVKUsers list;
+    for (int i = 1; i <= People; ++i) {
+        auto user = std::make_shared<TVKStoredUser>(TPeopleFolders());
+        user->SetProfileID(i);
+        user->SetOnline(i % 3 == 0);
+        list.Add(user);
+    }
+    TOnlineHistory history(dir.path() + "/History.sqlite", 90);
+    QDateTime now = QDateTime::currentDateTime();
+    for (auto _ : state) {
+        history.Record(list, now);
+        state.PauseTiming();
+        history.Flush();
+        now = now.addSecs(10);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(HistoryHandOver)->Unit(benchmark::kMillisecond)->Iterations(50);
 
 // "--memory window" or "--memory bare": the resident size after a few idle seconds, one
 // process per figure so the two do not share a heap.

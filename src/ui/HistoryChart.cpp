@@ -38,7 +38,7 @@ int LineHeight(const QPainter& painter)
 
 THistoryChart::THistoryChart(QWidget* parent) : QWidget(parent)
 {
-    setFixedSize(Width, 420);
+    setFixedSize(Width, 380);
     setAutoFillBackground(true);
     QPalette colours = palette();
     colours.setColor(QPalette::Window, Qt::white);
@@ -77,6 +77,7 @@ void THistoryChart::paintEvent(QPaintEvent*)
     const int scaleTop = daysTop + DayCount * RowHeight;
     DrawHourScale(painter, scaleTop);
 
+    painter.setPen(palette().color(QPalette::WindowText));
     int y = scaleTop + 2 * line + 8;
     const qint64 longest = FLongest.End - FLongest.Start;
     const QString longestText = longest <= 0 ? QStringLiteral("—")

@@ -9,7 +9,7 @@ packages=(
   pulseaudio pulseaudio-utils
   libcurl4-openssl-dev libpugixml-dev libssl-dev zlib1g-dev
   googletest libgtest-dev libbenchmark-dev libcpp-httplib-dev
-  xvfb
+  xvfb dbus-daemon
   clang libclang-rt-14-dev
 )
 

@@ -15,6 +15,7 @@ namespace Ui {
 class TMainForm;
 }
 class QMenu;
+class TDesktopNotices;
 class TOnlineHistory;
 class TSingleInstance;
 
@@ -109,6 +110,7 @@ private:
     int GetOnlineCount() const;
     void UpdateTrayIcon(int count);
     void AnnouncePresence(const TVKUsers& users);
+    void ShowPresenceNotice(const QString& text, const std::shared_ptr<TVKUser>& person);
 
     TSingleInstance& FInstance;
     std::unique_ptr<Ui::TMainForm> FUi;
@@ -125,6 +127,7 @@ private:
     std::shared_ptr<TThreadControl> FRefresh; // the whole-list refresh in flight
     std::unique_ptr<TOnlineHistory> FHistory; // none while history is off
     TPresenceClock FPresence;
+    TDesktopNotices* FDesktopNotices = nullptr; // made at the first notice the desktop shows
     QTimer* FCheckAppUpdateTimer = nullptr;
     std::shared_ptr<TThreadControl> FAppUpdateThread; // the update check in flight
     bool FManualCheckUpdates = false;

@@ -2,15 +2,18 @@
 
 #include "ui_MainForm.h"
 
+#include "DesktopNotices.h"
 #include "app/Notices.h"
 #include "app/OnlineHistory.h"
 #include "app/ProgramObjects.h"
 #include "support/Clock.h"
+#include "support/OpenBrowser.h"
 #include "support/ProgramSettings.h"
 #include "vk/AuthInfo.h"
 #include "vk/UpdateUsersThread.h"
 
 #include <QHash>
+#include <QPainter>
 #include <QPixmap>
 
 void TMainForm::ActUpdateExecute()
@@ -77,13 +80,39 @@ void TMainForm::AnnouncePresence(const TVKUsers& users)
                                              Settings->ShowOfflineNotifications(), nameOf);
     if (text.isEmpty())
         return;
-    ShowBalloon(text, bfInfo, 3);
+    ShowPresenceNotice(text, cameOnline.Count() + wentOffline.Count() == 1
+                                 ? (cameOnline.Count() ? cameOnline : wentOffline).GetUser(0)
+                                 : nullptr);
     if (!Settings->AudioNotification())
         return;
     if (announceOnline)
         FMediaPlayerOnline.Play();
     else
         FMediaPlayerOffline.Play();
+}
+
+// Through the desktop's notification service when the session has one: with the face of the one
+// person it names (a click opens their page), or the program's picture (a click shows the window).
+void TMainForm::ShowPresenceNotice(const QString& text, const std::shared_ptr<TVKUser>& person)
+{
+    if (!TDesktopNotices::Available()) {
+        ShowBalloon(text, bfInfo, 3);
+        return;
+    }
+    if (!FDesktopNotices)
+        FDesktopNotices = new TDesktopNotices(this);
+    if (!person) {
+        FDesktopNotices->Show(QStringLiteral("Peerglow"), text, QImage(QStringLiteral(":/logo/peerglow-128.png")), 3000,
+                              [this] { ShowInFront(); });
+        return;
+    }
+    QImage face(50, 50, QImage::Format_ARGB32_Premultiplied);
+    face.fill(Qt::transparent);
+    QPainter painter(&face);
+    person->Avatar().Draw(painter, 0, 0, 50);
+    painter.end();
+    FDesktopNotices->Show(QStringLiteral("Peerglow"), text, face, 3000,
+                          [this, url = person->Url()] { OpenUrlAsync(this, url); });
 }
 
 void TMainForm::UsersUpdateError(const TVKUsers&)

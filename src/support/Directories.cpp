@@ -12,6 +12,19 @@ QString ProgramDir()
     return dir;
 }
 
+bool InstalledLayout()
+{
+    static const bool installed = !QFileInfo(ProgramDir() + QStringLiteral("audio")).isDir()
+                                  && QFileInfo(ProgramDir() + QStringLiteral("../share/peerglow")).isDir();
+    return installed;
+}
+
+QString SoundsDir()
+{
+    return InstalledLayout() ? ProgramDir() + QStringLiteral("../share/peerglow/audio/")
+                             : ProgramDir() + QStringLiteral("audio/");
+}
+
 namespace {
 QString& UserDataOverride()
 {
@@ -29,7 +42,7 @@ QString UserDataDir()
 {
     if (!UserDataOverride().isEmpty())
         return UserDataOverride();
-    // A system-wide install cannot write beside its program directory: fall back to the user's data.
+    // Installed by the system, or unable to write beside its directory: the user's own data folder.
     static const QString dir = [] {
         if (ProgramUpdatesAllowed())
             return ProgramDir() + QStringLiteral("../UserData/");
@@ -53,7 +66,7 @@ QString UpdatesDir()
 
 bool ProgramUpdatesAllowed()
 {
-    return QFileInfo(ProgramDir() + QStringLiteral("..")).isWritable();
+    return !InstalledLayout() && QFileInfo(ProgramDir() + QStringLiteral("..")).isWritable();
 }
 
 void ListFiles(const QString& dir, const QString& mask, QStringList& list)

@@ -5,11 +5,15 @@
 
 // Where the program's files live. Every directory text ends with "/" and keeps its "..".
 QString ProgramDir();
+// Installed by the system's packages (bin/ beside share/peerglow/), not run from a folder of its own.
+bool InstalledLayout();
+// The notification sounds: audio/ beside the program, or where the package put them.
+QString SoundsDir();
 QString UserDataDir();
 QString UsersDir();
 QString UpdatesDir();
-// The program updates itself only where it may write beside its own directory (not a
-// system-wide install).
+// The program updates itself only where it may write beside its own directory and was not
+// installed by the system's packages.
 bool ProgramUpdatesAllowed();
 // Tests keep their data, and the updates they download (in its Updates/), in a directory of
 // their own; empty restores the real ones.

@@ -63,7 +63,7 @@ void TDesktopNotices::Show(const QString& title, const QString& text, const QIma
 {
     FOnOpen = std::move(onOpen);
     QVariantMap hints;
-    hints.insert(QStringLiteral("desktop-entry"), QStringLiteral("peerglow"));
+    hints.insert(QStringLiteral("desktop-entry"), QStringLiteral("org.peerglow.Peerglow"));
     hints.insert(QStringLiteral("image-data"), QVariant::fromValue(TNoticeImage::FromImage(image)));
     QDBusMessage call = QDBusMessage::createMethodCall(Service, Path, Service, QStringLiteral("Notify"));
     call << QStringLiteral("Peerglow") << FLastId << QStringLiteral("peerglow") << title

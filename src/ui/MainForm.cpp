@@ -58,8 +58,8 @@ TMainForm::TMainForm(TSingleInstance& instance, bool showAtStart)
     SetSystemFont(this);
     for (QWidget* panel : {FUi->pnlAuthInfo, FUi->pnlAuthInfoMini, FUi->pnlToolbar, FUi->pnlStatus})
         FitToFont(panel);
-    FMediaPlayerOnline.SetFileName(ProgramDir() + QStringLiteral("audio/online.mp3"));
-    FMediaPlayerOffline.SetFileName(ProgramDir() + QStringLiteral("audio/offline.mp3"));
+    FMediaPlayerOnline.SetFileName(SoundsDir() + QStringLiteral("online.mp3"));
+    FMediaPlayerOffline.SetFileName(SoundsDir() + QStringLiteral("offline.mp3"));
     TVKUser::SetDefaultImageList(LoadStdAvatars());
     TVKUser::SetSite(Deployment());
     RestoreWindowPlace();

@@ -38,6 +38,13 @@ TFakeVkApi::TFakeVkApi()
     FServer.On("/method/messages.get.xml", [this](const TFakeRequest& r) { return MessagesGet(r); });
 }
 
+void TFakeVkApi::SetPicture(const std::string& path, const QByteArray& png)
+{
+    TFakeResponse response = Answer(200, png.toStdString());
+    response.ContentType = "image/png";
+    FServer.On(path, response);
+}
+
 void TFakeVkApi::SetPeople(std::vector<TFakePerson> people)
 {
     std::lock_guard lock(FMutex);

@@ -56,6 +56,10 @@ public:
     // Every answer has this HTTP status instead (0: none).
     void SetStatus(int status);
 
+    // A picture served at path (under /photos/), for the people's photo addresses.
+    void SetPicture(const std::string& path, const QByteArray& png);
+    QString Url(const std::string& path) const { return FServer.Url(path); }
+
     QString HostPort() const { return FServer.HostPort(); }
     std::vector<TFakeRequest> Requests() const { return FServer.Requests(); }
     // The uids parameter of every users.get request so far, in order.

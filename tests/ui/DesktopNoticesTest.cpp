@@ -37,7 +37,7 @@ TEST_F(DesktopNoticesTest, NoticesGoToTheDesktopWithTheFaceAndOpenThePage)
     const TNotice first = server.Notices()[0];
     EXPECT_EQ(first.Summary, "Peerglow");
     EXPECT_EQ(first.Body, "Имя1 Фамилия теперь онлайн");
-    EXPECT_EQ(first.Hints.value("desktop-entry").toString(), "peerglow");
+    EXPECT_EQ(first.Hints.value("desktop-entry").toString(), "org.peerglow.Peerglow");
     EXPECT_EQ(ImageSize(first), QSize(50, 50)); // the person's picture
     EXPECT_TRUE(first.Actions.contains("default"));
     EXPECT_EQ(first.ReplacesId, 0u);

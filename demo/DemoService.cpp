@@ -4,6 +4,7 @@
 
 #include "fakes/FakeVkApi.h"
 #include "fakes/TestCertificates.h"
+#include "fakes/TestFiles.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -47,13 +48,6 @@ QByteArray Picture(int index)
     return png;
 }
 
-bool WriteFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
 // The program in a folder of its own: bin/ with its sounds, UserData/ with the list and settings.
 bool PrepareFolder(const QString& program, const QString& dir, const TFakeVkApi& api)
 {
@@ -67,13 +61,13 @@ bool PrepareFolder(const QString& program, const QString& dir, const TFakeVkApi&
     QString settings = "[General]\nAutoLoad=0\nUpdateInterval=3\nDisableUpdates=1\nShowOfflineNotifications=1\n"
                        "MinimizeOnClose=0\n[Deployment]\nApiHost=" + api.HostPort() + "\nSiteHost=" + api.HostPort()
                        + "\nCAFile=" + TTestCertificates::Shared().CAFile() + "\n";
-    if (!WriteFile(dir + "/UserData/Settings.ini", settings.toUtf8()))
+    if (!WriteTestFile(dir + "/UserData/Settings.ini", settings.toUtf8()))
         return false;
     for (int i = 0; i < People; ++i) {
         const int uid = FirstUid + i;
         const QString person = QString("[User]\nProfileID=%1\nPageID=id%1\nName=%2 %3\n")
                                    .arg(uid).arg(QString::fromUtf8(Names[i][0]), QString::fromUtf8(Names[i][1]));
-        WriteFile(QString("%1/UserData/Users/%2.ini").arg(dir).arg(uid), person.toUtf8());
+        WriteTestFile(QString("%1/UserData/Users/%2.ini").arg(dir).arg(uid), person.toUtf8());
     }
     return true;
 }

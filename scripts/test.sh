@@ -26,7 +26,9 @@ case "${1:-}" in
     export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
     run_variant asan address ;;
   --tsan)
-    export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$root/tests/tsan.supp"
+    # Qt starts programs with vfork semantics, which the sanitizer takes for a fork of a
+    # multi-threaded process; the child only goes on to exec.
+    export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 die_after_fork=0 suppressions=$root/tests/tsan.supp"
     run_variant tsan thread ;;
   --fuzz)
     echo "=== fuzz smoke"

@@ -98,6 +98,7 @@ private:
     void ActWriteMessageUpdate();
     QMenu* CreateNotifyMenu();
     void SetSelectedNotifyMode(TNotifyMode mode);
+    void SaveUserFile(TVKStoredUser& user);
     void UserListClick(QPoint pos);
     void UserListDblClick(QPoint pos, Qt::KeyboardModifiers modifiers);
     void UserListContextPopup(QPoint pos);

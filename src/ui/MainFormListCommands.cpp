@@ -75,8 +75,14 @@ void TMainForm::SetSelectedNotifyMode(TNotifyMode mode)
     if (!user)
         return;
     user->SetNotifyMode(mode);
+    SaveUserFile(*user);
+}
+
+// A person changed by a command is written at once; a file that cannot be written is told.
+void TMainForm::SaveUserFile(TVKStoredUser& user)
+{
     try {
-        user->Save(user->FilePath());
+        user.Save(user.FilePath());
     } catch (const Exception& error) {
         ShowError(error.Message());
     }
@@ -151,11 +157,7 @@ void TMainForm::ActRenameUserExecute()
     if (!confirmed || name.isEmpty() || name == user->Name())
         return;
     user->SetCustomName(name);
-    try {
-        user->Save(user->FilePath());
-    } catch (const Exception& error) {
-        ShowError(error.Message());
-    }
+    SaveUserFile(*user);
     FUserList->SortUsers();
 }
 

@@ -1,5 +1,6 @@
 #include "ProgramProcess.h"
 
+#include "fakes/TestFiles.h"
 #include "support/IniFile.h"
 
 #include <QDir>
@@ -12,10 +13,7 @@
 namespace {
 void Write(const QString& path, const QByteArray& bytes)
 {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
+    ASSERT_TRUE(WriteTestFile(path, bytes)) << path.toStdString();
 }
 
 // The running process of that program file, by its /proc entry; 0 when none.

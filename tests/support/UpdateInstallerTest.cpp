@@ -1,3 +1,4 @@
+#include "fakes/TestFiles.h"
 #include "support/UpdateInstaller.h"
 
 #include <QDir>
@@ -8,16 +9,7 @@
 namespace {
 void Write(const QString& path, const QByteArray& bytes)
 {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-QByteArray Read(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
+    ASSERT_TRUE(WriteTestFile(path, bytes)) << path.toStdString();
 }
 }
 
@@ -37,11 +29,11 @@ TEST(UpdateInstaller, MovesFilesAndNestedDirectoriesOverTheTargetButTheExcluded)
 
     MoveDirContents(from, to, {"keep.txt"});
 
-    EXPECT_EQ(Read(to + "/peerglow"), "new program");
-    EXPECT_EQ(Read(to + "/.hidden"), "hidden");
-    EXPECT_EQ(Read(to + "/audio/online.mp3"), "new sound");
-    EXPECT_EQ(Read(to + "/audio/offline.mp3"), "untouched");
-    EXPECT_EQ(Read(to + "/a/b/c/deep.txt"), "deep");
+    EXPECT_EQ(ReadTestFile(to + "/peerglow"), "new program");
+    EXPECT_EQ(ReadTestFile(to + "/.hidden"), "hidden");
+    EXPECT_EQ(ReadTestFile(to + "/audio/online.mp3"), "new sound");
+    EXPECT_EQ(ReadTestFile(to + "/audio/offline.mp3"), "untouched");
+    EXPECT_EQ(ReadTestFile(to + "/a/b/c/deep.txt"), "deep");
     EXPECT_TRUE(QFileInfo(to + "/empty").isDir());
     EXPECT_FALSE(QFile::exists(to + "/Keep.TXT"));
     EXPECT_EQ(QDir(from).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList({"Keep.TXT"}));

@@ -3,6 +3,7 @@
 #include "app/ProgramObjects.h"
 #include "base/ManagedThreads.h"
 #include "fakes/FakeVkApi.h"
+#include "fakes/TestFiles.h"
 #include "fakes/TestCertificates.h"
 #include "platform/SingleInstance.h"
 #include "support/Directories.h"
@@ -49,11 +50,7 @@ protected:
         user.Save(UsersDir() + user.GetFilename());
     }
     QString UserFile(int uid) const { return UsersDir() + QString::number(uid) + ".ini"; }
-    static QByteArray ReadFile(const QString& path)
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
+    static QByteArray ReadFile(const QString& path) { return ReadTestFile(path); }
     void Start(const QString& generalSettings = "", const QString& deployment = "")
     {
         QFile settings(FDir.path() + "/Settings.ini");

@@ -38,7 +38,7 @@ THistoryStore::~THistoryStore()
     QSqlDatabase::removeDatabase(FConnection);
 }
 
-void THistoryStore::Exec(const QString& sql, const std::vector<QVariant>& values) const
+QSqlQuery THistoryStore::Exec(const QString& sql, const std::vector<QVariant>& values) const
 {
     QSqlQuery query(Database(FConnection));
     if (!query.prepare(sql))
@@ -47,17 +47,14 @@ void THistoryStore::Exec(const QString& sql, const std::vector<QVariant>& values
         query.addBindValue(value);
     if (!query.exec())
         Raise(query.lastError());
+    return query;
 }
 
 void THistoryStore::Open(const TPresenceSample& sample, qint64 now)
 {
-    QSqlQuery query(Database(FConnection));
-    query.prepare(QStringLiteral("INSERT INTO sessions (profile_id, started, ended, mobile, platform) VALUES (?, ?, ?, ?, ?)"));
-    for (const QVariant& value : {QVariant(sample.ProfileID), QVariant(now), QVariant(now), QVariant(int(sample.Mobile)),
-                                  QVariant(sample.Platform)})
-        query.addBindValue(value);
-    if (!query.exec())
-        Raise(query.lastError());
+    const QSqlQuery query = Exec(QStringLiteral("INSERT INTO sessions (profile_id, started, ended, mobile, platform) "
+                                                "VALUES (?, ?, ?, ?, ?)"),
+                                 {sample.ProfileID, now, now, int(sample.Mobile), sample.Platform});
     FOpen[sample.ProfileID] = {query.lastInsertId().toLongLong(), now, sample.Mobile};
 }
 
@@ -114,13 +111,9 @@ void THistoryStore::DropEndedBefore(qint64 moment)
 
 TOnlineSessions THistoryStore::Sessions(qint64 profileId, qint64 endedFrom) const
 {
-    QSqlQuery query(Database(FConnection));
-    query.prepare(QStringLiteral("SELECT started, ended, mobile, platform FROM sessions WHERE profile_id = ? AND ended >= ? "
-                                 "ORDER BY started"));
-    query.addBindValue(profileId);
-    query.addBindValue(endedFrom);
-    if (!query.exec())
-        Raise(query.lastError());
+    QSqlQuery query = Exec(QStringLiteral("SELECT started, ended, mobile, platform FROM sessions WHERE profile_id = ? "
+                                          "AND ended >= ? ORDER BY started"),
+                           {profileId, endedFrom});
     TOnlineSessions sessions;
     while (query.next())
         sessions.push_back({query.value(0).toLongLong(), query.value(1).toLongLong(), query.value(2).toBool(),

@@ -2,6 +2,7 @@
 
 #include "support/OnlineSessions.h"
 
+#include <QSqlQuery>
 #include <QString>
 #include <map>
 #include <vector>
@@ -38,7 +39,7 @@ private:
         qint64 End;
         bool Mobile;
     };
-    void Exec(const QString& sql, const std::vector<QVariant>& values = {}) const;
+    QSqlQuery Exec(const QString& sql, const std::vector<QVariant>& values = {}) const;
     void Open(const TPresenceSample& sample, qint64 now);
     void Close(qint64 profileId, qint64 end);
 

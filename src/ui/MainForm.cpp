@@ -4,7 +4,6 @@
 
 #include "FitToFont.h"
 #include "WindowLook.h"
-
 #include "app/OnlineHistory.h"
 #include "app/ProgramObjects.h"
 #include "app/WindowGeometry.h"
@@ -12,10 +11,10 @@
 #include "base/ManagedThreads.h"
 #include "platform/Platform.h"
 #include "platform/SingleInstance.h"
+#include "support/Clock.h"
 #include "support/Directories.h"
 #include "support/DisplayVersion.h"
 #include "support/OpenBrowser.h"
-#include "support/Clock.h"
 #include "support/ProgramSettings.h"
 #include "support/StdAvatars.h"
 #include "support/TextUtils.h"
@@ -72,6 +71,9 @@ TMainForm::TMainForm(TSingleInstance& instance, bool showAtStart)
         storageError = error.Message(); // the people read so far stay listed
     }
     StartHistory();
+    // The people as loaded tell since when they have been offline.
+    for (const auto& user : FUserList->GetUsers())
+        FPresence.Observe(*user, false, Now());
     if (FUserList->count() == 0)
         FFirstUpdateDone = true;
     UpdateOnlineCount();
@@ -279,8 +281,7 @@ void TMainForm::LoadStoredUsers()
     fill();
 }
 
-// History is kept from the first refresh on; turned off, what was kept is deleted. The people as
-// loaded tell since when they have been offline.
+// History is kept from the first refresh on; turned off, what was kept is deleted.
 void TMainForm::StartHistory()
 {
     const QString path = UserDataDir() + QString::fromLatin1(TOnlineHistory::FileName);
@@ -288,8 +289,6 @@ void TMainForm::StartHistory()
         FHistory = std::make_unique<TOnlineHistory>(path, Settings->HistoryDays());
     else
         TOnlineHistory::Delete(path);
-    for (const auto& user : FUserList->GetUsers())
-        FPresence.Observe(*user, false, Now());
 }
 
 void TMainForm::LoadAuthSession()

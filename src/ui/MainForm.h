@@ -1,9 +1,9 @@
 #pragma once
 
 #include "SoundPlayer.h"
-#include "app/PresenceClock.h"
 #include "VKTrayIcon.h"
 #include "VKUserListBox.h"
+#include "app/PresenceClock.h"
 #include "base/Thread.h"
 
 #include <QImage>

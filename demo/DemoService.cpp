@@ -2,6 +2,7 @@
 // program run against it from a folder of its own. Closing the program ends the demo.
 //   peerglow_demo PROGRAM DEMO_DIR
 
+#include "fakes/FakeOAuthSite.h"
 #include "fakes/FakeVkApi.h"
 #include "fakes/TestCertificates.h"
 #include "fakes/TestFiles.h"
@@ -27,6 +28,15 @@ const char* const Names[][2] = {
 constexpr int People = 20;
 constexpr int FirstUid = 1001;
 
+TFakePerson DemoAccount()
+{
+    TFakePerson account;
+    account.Uid = 1;
+    account.FirstName = QStringLiteral("Демо");
+    account.LastName = QStringLiteral("Аккаунт");
+    return account;
+}
+
 // A face of a colour of its own with the person's initials.
 QByteArray Picture(int index)
 {
@@ -49,18 +59,19 @@ QByteArray Picture(int index)
 }
 
 // The program in a folder of its own: bin/ with its sounds, UserData/ with the list and settings.
-bool PrepareFolder(const QString& program, const QString& dir, const TFakeVkApi& api)
+bool PrepareFolder(const QString& program, const QString& dir, const TFakeVkApi& api, const TFakeOAuthSite& oauth)
 {
     QDir(dir + "/bin").removeRecursively();
     QDir().mkpath(dir + "/bin/audio");
     const QString programDir = QFileInfo(program).absolutePath();
     for (const char* sound : {"online.mp3", "offline.mp3"})
         QFile::copy(programDir + "/audio/" + sound, dir + "/bin/audio/" + sound);
-    if (!QFile::copy(program, dir + "/bin/peerglow"))
+    if (!QFile::copy(program, dir + "/bin/peerglow")
+        || !QFile::copy(programDir + "/peerglow-login", dir + "/bin/peerglow-login"))
         return false;
     QString settings = "[General]\nAutoLoad=0\nUpdateInterval=3\nDisableUpdates=1\nShowOfflineNotifications=1\n"
                        "MinimizeOnClose=0\n[Deployment]\nApiHost=" + api.HostPort() + "\nSiteHost=" + api.HostPort()
-                       + "\nCAFile=" + TTestCertificates::Shared().CAFile() + "\n";
+                       + "\nOAuthHost=" + oauth.HostPort() + "\nCAFile=" + TTestCertificates::Shared().CAFile() + "\n";
     if (!WriteTestFile(dir + "/UserData/Settings.ini", settings.toUtf8()))
         return false;
     for (int i = 0; i < People; ++i) {
@@ -99,7 +110,12 @@ int main(int argc, char** argv)
         people.push_back(person);
     }
     api.SetPeople(people);
-    if (!PrepareFolder(program, dir, api)) {
+    // "Подключить аккаунт..." logs in on a fake login page as a demo account.
+    TFakeOAuthSite oauth;
+    oauth.SetRedirectFragment(TFakeOAuthSite::Granted(std::to_string(DemoAccount().Uid), "demo", "demo"));
+    people.push_back(DemoAccount()); // known to the service, not on the list
+    api.SetPeople(people);
+    if (!PrepareFolder(program, dir, api, oauth)) {
         std::fprintf(stderr, "peerglow_demo: cannot prepare %s\n", qPrintable(dir));
         return 1;
     }

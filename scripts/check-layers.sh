@@ -8,10 +8,11 @@
 #   app       program logic without widgets and the program-wide objects
 #   ui        windows, dialogs, tray icon
 #   program   start-up: from main() to the main window and back
+#   login     the login helper, a program of its own with the web engine
 set -euo pipefail
 cd "$(dirname "$0")/../src"
 
-layers=(base platform net support vk app ui program)
+layers=(base platform net support vk app ui program login)
 rank() {
   local i
   for i in "${!layers[@]}"; do

@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 if [ "${1:-}" = "--demo" ]; then
   cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-  cmake --build build/release --parallel "$(nproc)" --target peerglow peerglow_demo
+  cmake --build build/release --parallel "$(nproc)" --target peerglow peerglow-login peerglow_demo
   exec build/release/bin/peerglow_demo build/release/bin/peerglow build/demo
 fi
 bash scripts/build.sh build/release Release

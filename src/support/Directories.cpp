@@ -25,6 +25,12 @@ QString SoundsDir()
                              : ProgramDir() + QStringLiteral("audio/");
 }
 
+QString LoginHelperPath()
+{
+    return InstalledLayout() ? ProgramDir() + QStringLiteral("../libexec/peerglow/peerglow-login")
+                             : ProgramDir() + QStringLiteral("peerglow-login");
+}
+
 namespace {
 QString& UserDataOverride()
 {

@@ -9,6 +9,8 @@ QString ProgramDir();
 bool InstalledLayout();
 // The notification sounds: audio/ beside the program, or where the package put them.
 QString SoundsDir();
+// The login helper: beside the program, or in libexec/peerglow/ where the package put it.
+QString LoginHelperPath();
 QString UserDataDir();
 QString UsersDir();
 QString UpdatesDir();

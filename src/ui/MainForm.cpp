@@ -53,6 +53,7 @@ TMainForm::TMainForm(TSingleInstance& instance, bool showAtStart)
     ConnectListCommands();
     ConnectDialogCommands();
     ConnectUpdateCommands();
+    ConnectAccountCommands();
     SetUpLinks();
     SetSystemFont(this);
     for (QWidget* panel : {FUi->pnlAuthInfo, FUi->pnlAuthInfoMini, FUi->pnlToolbar, FUi->pnlStatus})
@@ -63,7 +64,7 @@ TMainForm::TMainForm(TSingleInstance& instance, bool showAtStart)
     TVKUser::SetSite(Deployment());
     RestoreWindowPlace();
     ApplySettings();
-    LoadAuthSession();
+    LoadAuthUsers();
     QString storageError;
     try {
         LoadStoredUsers();
@@ -93,6 +94,7 @@ TMainForm::TMainForm(TSingleInstance& instance, bool showAtStart)
 
 TMainForm::~TMainForm()
 {
+    AuthInfo->User()->OnUpdated = nullptr;
     // Work still in flight must not deliver to a window that is gone.
     for (const auto& work : {FRefresh, FAppUpdateThread})
         if (work)
@@ -171,13 +173,13 @@ void TMainForm::SetUpLinks()
         MakeLink(link, LinkColour, hot, [this, link] { OpenUrlAsync(this, link->toolTip()); });
     }
     SetLinkFont(FUi->lblDisconnect);
-    MakeLink(FUi->lblDisconnect, LinkColour, hot);
+    MakeLink(FUi->lblDisconnect, LinkColour, hot, [this] { LblDisconnectClick(); });
     SetLinkFont(FUi->lblAuthUserName, true);
-    MakeLink(FUi->lblAuthUserName, LinkColour, hot);
-    for (QLabel* link : {FUi->lblHideAuthInfo, FUi->lblExpandAuthInfo}) {
-        SetLinkFont(link);
-        MakeLink(link, GreyLinkColour, GreyLinkHoverColour);
-    }
+    MakeLink(FUi->lblAuthUserName, LinkColour, hot, [this] { LblAuthUserNameClick(); });
+    SetLinkFont(FUi->lblHideAuthInfo);
+    MakeLink(FUi->lblHideAuthInfo, GreyLinkColour, GreyLinkHoverColour, [this] { SetAuthPanelFolded(true); });
+    SetLinkFont(FUi->lblExpandAuthInfo);
+    MakeLink(FUi->lblExpandAuthInfo, GreyLinkColour, GreyLinkHoverColour, [this] { SetAuthPanelFolded(false); });
 }
 
 void TMainForm::RestoreWindowPlace()
@@ -289,30 +291,6 @@ void TMainForm::StartHistory()
         FHistory = std::make_unique<TOnlineHistory>(path, Settings->HistoryDays());
     else
         TOnlineHistory::Delete(path);
-}
-
-void TMainForm::LoadAuthSession()
-{
-    try {
-        AuthInfo->Load(UserDataDir() + QStringLiteral("Auth.ini"), QStringLiteral("0"));
-    } catch (const Exception& error) {
-        std::fprintf(stderr, "%s\n", error.what());
-    }
-    UpdateAuthPanel();
-}
-
-void TMainForm::UpdateAuthPanel()
-{
-    const bool connected = AuthInfo->Connected();
-    FUi->pnlAuthInfo->setFixedHeight(connected ? 26 : FUi->btnConnectUser->y() + FUi->btnConnectUser->height() + 8);
-    FUi->lblConnectInfo->setVisible(!connected);
-    FUi->btnConnectUser->setVisible(!connected);
-    const QString name = AuthInfo->User()->Name();
-    FUi->lblAuthUserName->setText(name);
-    FUi->lblAuthUserName->adjustSize();
-    FUi->lblAuthUserName->setVisible(!name.isEmpty());
-    FUi->lblDisconnect->setVisible(connected);
-    FUi->lblHideAuthInfo->setVisible(!connected);
 }
 
 void TMainForm::SetStatus(const QString& value)

@@ -6,6 +6,7 @@
 #include "app/PresenceClock.h"
 #include "base/Thread.h"
 
+#include <QDateTime>
 #include <QImage>
 #include <QTimer>
 #include <QWidget>
@@ -16,6 +17,8 @@ class TMainForm;
 }
 class QMenu;
 class TDesktopNotices;
+class TLoginHelper;
+struct TLoginResult;
 class TOnlineHistory;
 class TSingleInstance;
 
@@ -66,11 +69,23 @@ private:
     void StartHistory();
     void ActHistoryExecute();
     void ToggleDurations(bool shown);
-    void LoadAuthSession();
-    void UpdateAuthPanel();
     void ToggleWindow();
     void ShowInFront();
     void RunExitSequence();
+
+    // The connected account.
+    void ConnectAccountCommands();
+    void ActConnectExecute();
+    void LoginFinished(const TLoginResult& result);
+    void SetTakesInput(bool takes);
+    void AuthUserUpdated(TVKUser& user);
+    void LblDisconnectClick();
+    void LblAuthUserNameClick();
+    void SetAuthPanelFolded(bool folded);
+    void LoadAuthUsers();
+    void SaveAuthUsers();
+    void UpdateAuthPanel();
+    void CheckMessages();
 
     // The settings and about dialogs.
     void ConnectDialogCommands();
@@ -131,6 +146,8 @@ private:
     TDesktopNotices* FDesktopNotices = nullptr; // made at the first notice the desktop shows
     QTimer* FCheckAppUpdateTimer = nullptr;
     std::shared_ptr<TThreadControl> FAppUpdateThread; // the update check in flight
+    TLoginHelper* FLogin = nullptr; // the login in progress
+    QDateTime FMessagesLastUpdate;
     bool FManualCheckUpdates = false;
     bool FCanClose = false;
     bool FExiting = false;

@@ -42,9 +42,7 @@ void TMainForm::UsersUpdated(const TVKUsers& users)
         for (const auto& user : users) {
             if (user->ProfileState() == psHidden) {
                 FAuthInfoExpanded = true;
-                FUi->pnlAuthInfoMini->hide();
-                FUi->pnlAuthInfo->show();
-                Settings->SetAuthInfoPanelHidden(false);
+                SetAuthPanelFolded(false);
                 break;
             }
         }

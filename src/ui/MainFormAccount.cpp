@@ -1,0 +1,158 @@
+#include "MainForm.h"
+
+#include "ui_MainForm.h"
+
+#include "app/ProgramObjects.h"
+#include "base/Exception.h"
+#include "support/Clock.h"
+#include "support/Deployment.h"
+#include "support/Directories.h"
+#include "support/OpenBrowser.h"
+#include "support/ProgramSettings.h"
+#include "vk/AuthInfo.h"
+#include "vk/LoginHelper.h"
+
+#include <QLocale>
+
+namespace {
+QString AuthFilename()
+{
+    return UserDataDir() + QStringLiteral("Auth.ini");
+}
+}
+
+void TMainForm::ConnectAccountCommands()
+{
+    connect(FUi->actConnect, &QAction::triggered, this, &TMainForm::ActConnectExecute);
+    connect(FUi->btnConnectUser, &QPushButton::clicked, FUi->actConnect, &QAction::trigger);
+    connect(FUi->SpeedButton1, &QToolButton::clicked, this, &TMainForm::CheckMessages);
+}
+
+// The login runs in a helper program; while it is open the window takes no input.
+void TMainForm::ActConnectExecute()
+{
+    if (FLogin)
+        return;
+    const TDeploymentValues deployment = Deployment();
+    FLogin = new TLoginHelper(this);
+    FLogin->OnFinished = [this](const TLoginResult& result) { LoginFinished(result); };
+    if (!FLogin->Start(LoginHelperPath(), AuthorizeUrl(deployment.OAuthHost, deployment.AppID),
+                       BlankPageUrl(deployment.OAuthHost), deployment.CAFile)) {
+        ShowError(QStringLiteral("Не удалось открыть окно входа: ") + FLogin->ErrorText());
+        delete FLogin;
+        FLogin = nullptr;
+        return;
+    }
+    SetTakesInput(false);
+}
+
+void TMainForm::LoginFinished(const TLoginResult& result)
+{
+    FLogin->deleteLater();
+    FLogin = nullptr;
+    SetTakesInput(true);
+    if (result.ProfileID <= 0 || FExiting)
+        return;
+    AuthInfo->User()->SetProfileID(result.ProfileID);
+    AuthInfo->SetToken(result.Token);
+    AuthInfo->SetSecret(result.Secret);
+    AuthInfo->User()->OnUpdated = [this](TVKUser& user) { AuthUserUpdated(user); };
+    AuthInfo->Connect(CurrentApiAccess());
+    UpdateOnlineCount();
+    SaveAuthUsers();
+    UpdateAuthPanel();
+    ActUpdateExecute();
+}
+
+void TMainForm::SetTakesInput(bool takes)
+{
+    setEnabled(takes);
+    FTrayMenu->setEnabled(takes);
+}
+
+void TMainForm::AuthUserUpdated(TVKUser& user)
+{
+    FUi->lblAuthUserName->setText(user.Name());
+    FUi->lblAuthUserName->adjustSize();
+    FUi->lblAuthUserName->setVisible(true);
+    SaveAuthUsers();
+}
+
+void TMainForm::LblDisconnectClick()
+{
+    AuthInfo->Disconnect();
+    SaveAuthUsers();
+    UpdateAuthPanel();
+    ActUpdateExecute();
+}
+
+void TMainForm::LblAuthUserNameClick()
+{
+    OpenUrlAsync(this, AuthInfo->User()->Url());
+}
+
+void TMainForm::SetAuthPanelFolded(bool folded)
+{
+    FUi->pnlAuthInfoMini->setVisible(folded);
+    FUi->pnlAuthInfo->setVisible(!folded);
+    Settings->SetAuthInfoPanelHidden(folded);
+}
+
+void TMainForm::LoadAuthUsers()
+{
+    try {
+        AuthInfo->Load(AuthFilename(), QStringLiteral("0"));
+    } catch (const Exception& error) {
+        std::fprintf(stderr, "%s\n", error.what());
+    }
+    UpdateAuthPanel();
+}
+
+// A session that cannot be written stays as it is in memory; the user is told.
+void TMainForm::SaveAuthUsers()
+{
+    try {
+        AuthInfo->Save(AuthFilename(), QStringLiteral("0"));
+    } catch (const Exception& error) {
+        ShowError(error.Message());
+    }
+}
+
+void TMainForm::UpdateAuthPanel()
+{
+    const bool connected = AuthInfo->Connected();
+    FUi->pnlAuthInfo->setFixedHeight(connected ? 26 : FUi->btnConnectUser->y() + FUi->btnConnectUser->height() + 8);
+    FUi->lblConnectInfo->setVisible(!connected);
+    FUi->actConnect->setVisible(!connected);
+    FUi->btnConnectUser->setVisible(!connected);
+    const QString name = AuthInfo->User()->Name();
+    FUi->lblAuthUserName->setText(name);
+    FUi->lblAuthUserName->adjustSize();
+    FUi->lblAuthUserName->setVisible(!name.isEmpty());
+    FUi->lblDisconnect->setVisible(connected);
+    FUi->lblHideAuthInfo->setVisible(!connected);
+    FUi->Messages->setVisible(connected);
+}
+
+// Each message goes on top as five lines; what the box held moves down.
+void TMainForm::CheckMessages()
+{
+    if (!FMessagesLastUpdate.isValid())
+        FMessagesLastUpdate = Now().addDays(-Settings->MaxMessagesDaysAge());
+    try {
+        AuthInfo->GetUnreadMessages(FMessagesLastUpdate, CurrentApiAccess());
+    } catch (const Exception& error) {
+        ShowError(error.Message());
+        return;
+    }
+    FMessagesLastUpdate = Now();
+    const QLocale locale;
+    const QString format = locale.dateFormat(QLocale::ShortFormat) + QLatin1Char(' ') + locale.timeFormat(QLocale::LongFormat);
+    FUi->Messages->setUpdatesEnabled(false);
+    for (const auto& message : AuthInfo->Messages()) {
+        const QStringList block {message->Author().Name(), locale.toString(message->Date(), format),
+                                 message->Title(), message->Body(), QStringLiteral("---------------")};
+        FUi->Messages->setPlainText(block.join(QLatin1Char('\n')) + QLatin1Char('\n') + FUi->Messages->toPlainText());
+    }
+    FUi->Messages->setUpdatesEnabled(true);
+}

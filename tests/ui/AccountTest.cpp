@@ -1,0 +1,177 @@
+#include "MainFormFixture.h"
+#include "VirtualDisplay.h"
+
+#include "fakes/FakeOAuthSite.h"
+#include "vk/AuthInfo.h"
+#include "vk/SignApiUrl.h"
+
+#include <QFileInfo>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QThread>
+
+namespace {
+const QString LoginTitle = QStringLiteral("Подключение профайла");
+}
+
+// Connecting an account through the login helper, which shows VK's (here: the fake) login page
+// in a real window on a display of the test's own.
+class AccountTest : public MainFormFixture {
+protected:
+    void SetUp() override
+    {
+        MainFormFixture::SetUp();
+        ASSERT_TRUE(FDisplay.Running());
+        for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "QTWEBENGINE_CHROMIUM_FLAGS"})
+            FOldEnvironment.emplace_back(name, qgetenv(name));
+        qputenv("QT_QPA_PLATFORM", "xcb");
+        qputenv("DISPLAY", FDisplay.Name().toLocal8Bit());
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox --disable-gpu");
+    }
+    void TearDown() override
+    {
+        for (const auto& [name, value] : FOldEnvironment)
+            value.isNull() ? qunsetenv(name) : qputenv(name, value);
+        MainFormFixture::TearDown();
+    }
+    void StartNotConnected(const TFakeOAuthSite& site)
+    {
+        Store(1);
+        FApi.SetPeople({Person(1, true), Person(42, false)});
+        Start("AuthInfoPanelHidden=0\n", "OAuthHost=" + site.HostPort() + "\n");
+        FForm->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(FForm.get()));
+        ASSERT_TRUE(WaitForRefresh());
+    }
+    template <typename T> T* Control(const char* name) const { return FForm->findChild<T*>(name); }
+    // Starts the login and waits for its window.
+    qulonglong OpenLogin()
+    {
+        Control<QPushButton>("btnConnectUser")->click();
+        EXPECT_FALSE(FForm->isEnabled()); // the window takes no input while the login is open
+        qulonglong window = 0;
+        WaitUntil([&] {
+            QThread::msleep(100);
+            return (window = FDisplay.FindWindow(LoginTitle)) != 0;
+        });
+        return window;
+    }
+    // The login form's button fills its page: click until the site has seen the form sent.
+    bool SubmitLogin(const TFakeOAuthSite& site, qulonglong window)
+    {
+        return WaitUntil([&] {
+            if (site.Requests("/login") == 0)
+                FDisplay.Click(window, 330, 216);
+            QThread::msleep(200);
+            return site.Requests("/login") > 0;
+        });
+    }
+    bool WaitUntilLoginEnded() { return WaitUntil([this] { return FForm->isEnabled(); }); }
+    QString AuthFile() const { return FDir.path() + "/Auth.ini"; }
+    // The refreshes seen by the API signed with this token and secret.
+    int RefreshesSignedWith(const QString& token, const QString& secret) const
+    {
+        int count = 0;
+        for (const TFakeRequest& request : FApi.Requests()) {
+            const QString target = QString::fromStdString(request.Target);
+            const qsizetype signedFrom = target.indexOf("&access_token=");
+            count += request.Path == "/method/users.get.xml"
+                     && target == SignApiUrl(target.left(signedFrom), token, secret);
+        }
+        return count;
+    }
+
+    TVirtualDisplay FDisplay;
+    std::vector<std::pair<const char*, QByteArray>> FOldEnvironment;
+};
+
+TEST_F(AccountTest, LoggingInConnectsAndExitDisconnects)
+{
+    TFakeOAuthSite site;
+    site.SetRedirectFragment(TFakeOAuthSite::Granted("42", "tok123", "sec456"));
+    StartNotConnected(site);
+    QWidget* panel = Control<QWidget>("pnlAuthInfo");
+    auto* button = Control<QPushButton>("btnConnectUser");
+    const int unconnectedHeight = button->y() + button->height() + 8;
+    EXPECT_EQ(panel->height(), unconnectedHeight);
+
+    const qulonglong window = OpenLogin();
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(SubmitLogin(site, window));
+    EXPECT_EQ(site.Requests("/authorize"), 1);
+    ASSERT_TRUE(WaitUntilLoginEnded());
+    EXPECT_EQ(site.Requests("/blank.html"), 0); // the redirect is caught, never loaded
+    EXPECT_TRUE(WaitUntil([this] { return FDisplay.FindWindow(LoginTitle) == 0; }));
+    EXPECT_TRUE(AuthInfo->Connected());
+    EXPECT_EQ(AuthInfo->Token(), "tok123");
+    EXPECT_FALSE(Control<QLabel>("lblConnectInfo")->isVisible());
+    EXPECT_FALSE(button->isVisible());
+    EXPECT_EQ(panel->height(), 26);
+    EXPECT_FALSE(Control<QPlainTextEdit>("Messages")->isHidden());
+    ASSERT_TRUE(WaitUntil([this] { return RefreshesSignedWith("tok123", "sec456") > 0 && ThreadManager->Count() == 0; }));
+
+    QLabel* name = Control<QLabel>("lblAuthUserName");
+    EXPECT_TRUE(name->isVisible());
+    EXPECT_EQ(name->text(), "Имя42 Фамилия");
+    const QByteArray stored = ReadFile(AuthFile());
+    for (const char* line : {"ProfileID=42", "PageID=id42", "Name=Имя42 Фамилия", "Token=tok123", "Secret=sec456"})
+        EXPECT_TRUE(stored.contains(line)) << line << "\n" << stored.constData();
+    EXPECT_EQ(QFileInfo(AuthFile()).permissions() & 0x0FFF, QFileDevice::ReadUser | QFileDevice::WriteUser);
+
+    QTest::mouseClick(Control<QLabel>("lblDisconnect"), Qt::LeftButton);
+    EXPECT_FALSE(AuthInfo->Connected());
+    EXPECT_TRUE(button->isVisible());
+    EXPECT_TRUE(Control<QLabel>("lblConnectInfo")->isVisible());
+    EXPECT_EQ(panel->height(), unconnectedHeight);
+    const QByteArray cleared = ReadFile(AuthFile());
+    for (const char* line : {"ProfileID=0\n", "PageID=\n", "Name=\n", "Token=\n", "Secret=\n"})
+        EXPECT_TRUE(cleared.contains(line)) << line << "\n" << cleared.constData();
+}
+
+// However the login ends without a valid account, nothing changes and nothing is stored.
+TEST_F(AccountTest, LoginsThatEndWithoutAnAccountChangeNothing)
+{
+    const struct {
+        const char* Case;
+        std::string Fragment; // empty: the window is closed instead
+    } ends[] = {
+        {"closed window", ""},
+        {"refused", "error=access_denied&error_description=User%20denied%20your%20request"},
+        {"user id not a number", TFakeOAuthSite::Granted("abc", "tok123", "sec456")},
+    };
+    for (const auto& end : ends) {
+        SCOPED_TRACE(end.Case);
+        TFakeOAuthSite site;
+        site.SetRedirectFragment(end.Fragment);
+        StartNotConnected(site);
+        const qulonglong window = OpenLogin();
+        ASSERT_NE(window, 0u);
+        if (end.Fragment.empty())
+            FDisplay.Key(window, "Escape");
+        else
+            ASSERT_TRUE(SubmitLogin(site, window));
+        ASSERT_TRUE(WaitUntilLoginEnded());
+        EXPECT_FALSE(AuthInfo->Connected());
+        EXPECT_TRUE(Control<QPushButton>("btnConnectUser")->isVisible());
+        EXPECT_FALSE(QFileInfo::exists(AuthFile()));
+        EndWindow();
+    }
+}
+
+// The login page comes from a server whose certificate no trusted authority signed.
+TEST_F(AccountTest, PageWithAnUntrustedCertificateIsNotShown)
+{
+    const TTestCertificates foreign;
+    TFakeOAuthSite site(foreign);
+    site.SetRedirectFragment(TFakeOAuthSite::Granted("42", "tok123", "sec456"));
+    StartNotConnected(site);
+    const qulonglong window = OpenLogin();
+    ASSERT_NE(window, 0u);
+    QTest::qWait(5000);
+    EXPECT_EQ(site.Requests("/authorize"), 0);
+    FDisplay.Key(window, "Escape");
+    ASSERT_TRUE(WaitUntilLoginEnded());
+    EXPECT_FALSE(AuthInfo->Connected());
+}

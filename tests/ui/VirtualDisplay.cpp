@@ -1,0 +1,52 @@
+#include "VirtualDisplay.h"
+
+TVirtualDisplay::TVirtualDisplay()
+{
+    // The server picks a free display number and writes it to its standard output.
+    FServer.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                                           QStringLiteral("0"), QStringLiteral("1280x1024x24"),
+                                           QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    if (!FServer.waitForStarted(5000))
+        return;
+    while (!FServer.canReadLine() && FServer.waitForReadyRead(10000)) {
+    }
+    const QByteArray number = FServer.readLine().trimmed();
+    if (!number.isEmpty())
+        FName = QStringLiteral(":") + QString::fromLatin1(number);
+}
+
+TVirtualDisplay::~TVirtualDisplay()
+{
+    FServer.terminate();
+    FServer.waitForFinished(5000);
+}
+
+QString TVirtualDisplay::Run(const QStringList& arguments) const
+{
+    QProcess tool;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), FName);
+    tool.setProcessEnvironment(environment);
+    tool.start(QStringLiteral("xdotool"), arguments);
+    tool.waitForFinished(10000);
+    return QString::fromLocal8Bit(tool.readAllStandardOutput());
+}
+
+qulonglong TVirtualDisplay::FindWindow(const QString& title) const
+{
+    const QString found = Run({QStringLiteral("search"), QStringLiteral("--name"),
+                               QStringLiteral("^") + title + QStringLiteral("$")});
+    return found.split(QLatin1Char('\n')).value(0).toULongLong();
+}
+
+void TVirtualDisplay::Click(qulonglong window, int x, int y) const
+{
+    Run({QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(window), QString::number(x),
+         QString::number(y), QStringLiteral("click"), QStringLiteral("1")});
+}
+
+void TVirtualDisplay::Key(qulonglong window, const QString& key) const
+{
+    Run({QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(window), QStringLiteral("10"),
+         QStringLiteral("10"), QStringLiteral("key"), key});
+}

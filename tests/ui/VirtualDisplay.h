@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QProcess>
+#include <QString>
+
+// An X server of the test's own (Xvfb), for the programs that need a real window, and the
+// pointer and keyboard on it (xdotool).
+class TVirtualDisplay {
+public:
+    TVirtualDisplay();
+    ~TVirtualDisplay();
+
+    bool Running() const { return !FName.isEmpty(); }
+    QString Name() const { return FName; } // ":N"
+    // The first window whose title is title; 0 when there is none.
+    qulonglong FindWindow(const QString& title) const;
+    // A left click at the point of the window (its own coordinates).
+    void Click(qulonglong window, int x, int y) const;
+    // A key pressed and released with the pointer over the window (the window under it has the keyboard).
+    void Key(qulonglong window, const QString& key) const;
+
+private:
+    QString Run(const QStringList& arguments) const;
+
+    QProcess FServer;
+    QString FName;
+};

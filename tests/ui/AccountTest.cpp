@@ -55,7 +55,7 @@ protected:
         qulonglong window = 0;
         WaitUntil([&] {
             QThread::msleep(100);
-            return (window = FDisplay.FindWindow(LoginTitle)) != 0;
+            return window != 0 || (window = FDisplay.FindWindow(LoginTitle)) != 0;
         });
         return window;
     }
@@ -175,6 +175,28 @@ TEST_F(AccountTest, PageWithAnUntrustedCertificateIsNotShown)
     FDisplay.Key(window, "Escape");
     ASSERT_TRUE(WaitUntilLoginEnded());
     EXPECT_FALSE(AuthInfo->Connected());
+}
+
+// The login never outlives the program: neither its window's end nor the program's death.
+TEST_F(AccountTest, LoginEndsWithTheProgram)
+{
+    TFakeOAuthSite site;
+    StartNotConnected(site);
+    ASSERT_NE(OpenLogin(), 0u);
+    EndWindow();
+    EXPECT_TRUE(WaitUntil([this] { return FDisplay.FindWindow(LoginTitle) == 0; }, 10000));
+
+    // A program killed outright leaves the helper its standard input, closed.
+    QProcess helper;
+    const QString page = "https://" + site.HostPort();
+    helper.start(LoginHelperPath(), {"--end-with-stdin", page + "/authorize", page + "/blank.html"});
+    ASSERT_TRUE(helper.waitForStarted());
+    bool shown = false;
+    ASSERT_TRUE(WaitUntil([&] { return shown = shown || FDisplay.FindWindow(LoginTitle) != 0; }))
+        << helper.readAllStandardError().right(2000).toStdString();
+    helper.closeWriteChannel();
+    EXPECT_TRUE(helper.waitForFinished(10000));
+    EXPECT_TRUE(helper.readAllStandardOutput().isEmpty());
 }
 
 // The account panel and the message box, without a login.

@@ -2,10 +2,12 @@
 
 TVirtualDisplay::TVirtualDisplay()
 {
-    // The server picks a free display number and writes it to its standard output.
+    // The server picks a free display number and writes it to its standard output. It must not
+    // reset when its last client goes: a program connecting meanwhile would be refused.
     FServer.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
                                            QStringLiteral("0"), QStringLiteral("1280x1024x24"),
-                                           QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+                                           QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                                           QStringLiteral("-noreset")});
     if (!FServer.waitForStarted(5000))
         return;
     while (!FServer.canReadLine() && FServer.waitForReadyRead(10000)) {

@@ -14,6 +14,8 @@
 
 #include <QLocale>
 
+#include <cstdio>
+
 namespace {
 QString AuthFilename()
 {

@@ -2,7 +2,6 @@
 
 #include "LoginPage.h"
 
-#include <QContextMenuEvent>
 #include <QApplication>
 #include <QMenu>
 #include <QScreen>

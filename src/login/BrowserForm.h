@@ -15,8 +15,7 @@ public:
     TBrowserForm(const QString& blankPage, const QString& caFile);
 
     void Navigate(const QString& url);
-    // Above 0 only after a redirect that carried a valid user id.
-    int ProfileID() const { return FLogin.ProfileID; }
+    // What the redirect carried: a profile id above 0 only for a valid user id.
     const TLoginResult& Login() const { return FLogin; }
 
 private:

@@ -197,8 +197,7 @@ void TMainForm::ApplySettings()
 {
     FUpdateTimer.setInterval(Settings->UpdateInterval() * 1000);
     SetAutoRunEntry(Settings->AutoLoad(), ProgramFilePath());
-    FUi->pnlAuthInfoMini->setVisible(Settings->AuthInfoPanelHidden());
-    FUi->pnlAuthInfo->setVisible(!Settings->AuthInfoPanelHidden());
+    SetAuthPanelFolded(Settings->AuthInfoPanelHidden());
     if (Settings->AudioNotification()) {
         if (Settings->ShowOnlineNotifications())
             FMediaPlayerOnline.Open();

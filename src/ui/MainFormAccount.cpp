@@ -150,11 +150,11 @@ void TMainForm::CheckMessages()
     FMessagesLastUpdate = Now();
     const QLocale locale;
     const QString format = locale.dateFormat(QLocale::ShortFormat) + QLatin1Char(' ') + locale.timeFormat(QLocale::LongFormat);
-    FUi->Messages->setUpdatesEnabled(false);
+    QString fetched;
     for (const auto& message : AuthInfo->Messages()) {
         const QStringList block {message->Author().Name(), locale.toString(message->Date(), format),
                                  message->Title(), message->Body(), QStringLiteral("---------------")};
-        FUi->Messages->setPlainText(block.join(QLatin1Char('\n')) + QLatin1Char('\n') + FUi->Messages->toPlainText());
+        fetched.prepend(block.join(QLatin1Char('\n')) + QLatin1Char('\n'));
     }
-    FUi->Messages->setUpdatesEnabled(true);
+    FUi->Messages->setPlainText(fetched + FUi->Messages->toPlainText());
 }

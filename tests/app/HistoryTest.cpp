@@ -90,11 +90,7 @@ TEST(History, KilledProgramLeavesTheSessionUpToItsLastRefresh)
     TFakePerson person = TFakePerson::Named(7, true);
     api.SetPeople({person});
     TProgramInstall install;
-    QDir().mkpath(install.Root() + "/UserData/Users");
-    QFile file(install.Root() + "/UserData/Users/7.ini");
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("[User]\nProfileID=7\nPageID=id7\nName=Имя7 Фамилия\n");
-    file.close();
+    ASSERT_TRUE(install.StorePerson(7));
     install.WriteSettings(("[General]\nAutoLoad=0\nUpdateInterval=3\nAudioNotification=0\nDisableUpdates=1\n"
                            "[Deployment]\nApiHost=" + api.HostPort() + "\nCAFile=" +
                            TTestCertificates::Shared().CAFile() + "\n").toUtf8());

@@ -1,5 +1,7 @@
 #include "ProgramProcess.h"
 
+#include "fakes/TestFiles.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -92,6 +94,12 @@ void TProgramInstall::WriteSettings(const QByteArray& bytes) const
     QFile file(SettingsPath());
     file.open(QIODevice::WriteOnly);
     file.write(bytes);
+}
+
+bool TProgramInstall::StorePerson(int uid) const
+{
+    return WriteTestFile(QString("%1/UserData/Users/%2.ini").arg(Root()).arg(uid),
+                         QString("[User]\nProfileID=%1\nPageID=id%1\nName=Имя%1 Фамилия\n").arg(uid).toUtf8());
 }
 
 QByteArray TProgramInstall::ReadSettings() const

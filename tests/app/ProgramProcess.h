@@ -28,6 +28,8 @@ public:
     // Sends a message to the running program as any process of the user could.
     bool SendMessage(const QByteArray& message) const;
     void WriteSettings(const QByteArray& bytes) const;
+    // A person on the list: "Имя<uid> Фамилия" on the page id<uid>.
+    bool StorePerson(int uid) const;
     QByteArray ReadSettings() const;
 
 private:

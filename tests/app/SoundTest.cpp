@@ -29,11 +29,7 @@ TEST(Sound, BothNoticesAreHeardAfterTheProgramHasRunAWhile)
     TFakeVkApi api;
     api.SetPeople({TFakePerson::Named(1, false)});
     TProgramInstall install;
-    QDir().mkpath(install.Root() + "/UserData/Users");
-    QFile person(install.Root() + "/UserData/Users/1.ini");
-    ASSERT_TRUE(person.open(QIODevice::WriteOnly));
-    person.write("[User]\nProfileID=1\nPageID=id1\nName=Имя1 Фамилия\n");
-    person.close();
+    ASSERT_TRUE(install.StorePerson(1));
     install.WriteSettings(("[General]\nAutoLoad=0\nUpdateInterval=3\nShowOfflineNotifications=1\n"
                            "[Deployment]\nApiHost=" + api.HostPort() + "\nCAFile=" + TTestCertificates::Shared().CAFile() + "\n")
                               .toUtf8());

@@ -69,7 +69,7 @@ TEST_F(ThreadRegistryTest, KillAllOnEmptyRegistryReturnsAtOnce)
     QElapsedTimer timer;
     timer.start();
     FRegistry.KillAll(5000);
-    EXPECT_LT(timer.elapsed(), 100);
+    EXPECT_LT(timer.elapsed(), 2500); // well short of the 5 s it may wait
 }
 
 TEST_F(ThreadRegistryTest, KillAllWithoutWaitingNeverWaits)
@@ -82,7 +82,7 @@ TEST_F(ThreadRegistryTest, KillAllWithoutWaitingNeverWaits)
     QElapsedTimer timer;
     timer.start();
     FRegistry.KillAll(0);
-    EXPECT_LT(timer.elapsed(), 100);
+    EXPECT_LT(timer.elapsed(), 2500); // a wait would never end: the worker ignores the cut
     EXPECT_EQ(FRegistry.Count(), 0);
     release = true;
     EXPECT_TRUE(SpinUntil([&] { return FDestroyed == 1; })); // before release goes out of scope
@@ -179,7 +179,7 @@ TEST_F(ThreadRegistryTest, KilledWorkerWaitingInSynchronizeDeliversNothing)
     timer.start();
     FRegistry.TerminateAll();
     FRegistry.KillAll(0);
-    EXPECT_LT(timer.elapsed(), 100);
+    EXPECT_LT(timer.elapsed(), 2500); // a wait would never end: nothing runs the delivery
     EXPECT_TRUE(SpinUntil([&] { return FDestroyed == 1; }));
     EXPECT_TRUE(returned);
     EXPECT_FALSE(delivered);

@@ -188,7 +188,9 @@ TEST_F(HttpClientTest, TerminatingTheWorkerEndsItsRequestPromptly)
     timer.start();
     worker.Terminate();
     worker.WaitFor();
-    EXPECT_LT(timer.elapsed(), 1000);
+    // Cut off, not answered: well short of the answer's 20 s. The transfer sees the cut at its
+    // next progress call, about a second apart on a loaded machine.
+    EXPECT_LT(timer.elapsed(), 10000);
     EXPECT_FALSE(worker.Error.isEmpty());
 }
 

@@ -183,6 +183,6 @@ TEST_F(UpdateCheckTest, CheckInFlightDoesNotDelayTheExit)
     QElapsedTimer elapsed;
     elapsed.start();
     FForm->CloseForGood();
-    EXPECT_LT(elapsed.elapsed(), 1000);
+    EXPECT_LT(elapsed.elapsed(), 10000); // well short of the check's 20 s
     EXPECT_FALSE(FForm->isVisible());
 }

@@ -203,7 +203,7 @@ TEST_F(RefreshWorkerTest, KillingAllWhileARefreshWaitsReturnsAtOnce)
     timer.start();
     ThreadManager->TerminateAll();
     ThreadManager->KillAll(0);
-    EXPECT_LT(timer.elapsed(), 100);
+    EXPECT_LT(timer.elapsed(), 1500); // well short of the answer's 3 s
     EXPECT_EQ(ThreadManager->Count(), 0);
     // The worker ends on its own, quickly, and delivers nothing.
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));

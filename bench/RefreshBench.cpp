@@ -1,7 +1,6 @@
 #include "app/ProgramObjects.h"
 #include "base/ManagedThreads.h"
 #include "fakes/FakeVkApi.h"
-#include "net/VKHttp.h"
 #include "support/Clock.h"
 #include "support/Directories.h"
 #include "support/ProgramSettings.h"
@@ -9,6 +8,7 @@
 #include "vk/InstanceCounter.h"
 #include "vk/RefreshWork.h"
 #include "vk/UpdateUsersThread.h"
+#include "vk/UsersGet.h"
 #include "vk/VKStoredUser.h"
 
 #include <QCoreApplication>
@@ -93,22 +93,29 @@ void WholeRefresh(benchmark::State& state)
 }
 BENCHMARK(WholeRefresh)->Unit(benchmark::kMillisecond)->Iterations(20);
 
-// The main thread's part of applying an answer for 999 people, and the parse on the worker.
-void ParseAndApply(benchmark::State& state)
+// The main thread's part of applying an answer for 999 people, and the parse on the worker, in
+// the signed XML protocol or in today's JSON one.
+void ParseAndApply(benchmark::State& state, bool live)
 {
     TWorld world;
-    const QString answer = [&] {
-        TVKHttp http(CurrentHttpOptions());
-        const QString url = QStringLiteral("https://") + world.Api.HostPort()
-            + TUpdateUsersThread::UsersGetPath(world.List) + "&access_token=&sig=0";
-        return DecodeBody(http.Get(url), "utf-8");
-    }();
+    if (live) {
+        TDeploymentValues deployment = Settings->Deployment();
+        deployment.ApiVersion = TFakeVkApi::LiveVersion;
+        deployment.ServiceKey = "key";
+        Settings->SetDeployment(deployment);
+        world.Api.SetLiveToken("key");
+    }
+    QStringList pageIds;
+    for (const auto& user : world.List)
+        pageIds.append(user->PageID());
+    const TUsersGet request(CurrentApiAccess(), pageIds);
+    const QByteArray answer = request.Fetch(CurrentHttpOptions());
     qint64 applyNs = 0;
     qint64 parseNs = 0;
     for (auto _ : state) {
         QElapsedTimer parse;
         parse.start();
-        const std::vector<TUserInfo> people = ParseUsersAnswer(answer);
+        const std::vector<TUserInfo> people = request.Read(answer, false);
         parseNs += parse.nsecsElapsed();
         benchmark::DoNotOptimize(people.size());
         TRefreshWork work(CurrentHttpOptions());
@@ -124,7 +131,8 @@ void ParseAndApply(benchmark::State& state)
     state.counters["parse_ms"] = benchmark::Counter(double(parseNs) / 1e6 / double(state.iterations()));
     state.counters["main_thread_ms"] = benchmark::Counter(double(applyNs) / 1e6 / double(state.iterations()));
 }
-BENCHMARK(ParseAndApply)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK_CAPTURE(ParseAndApply, xml, false)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK_CAPTURE(ParseAndApply, json, true)->Unit(benchmark::kMillisecond)->Iterations(20);
 }
 
 int main(int argc, char** argv)

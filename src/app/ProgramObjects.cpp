@@ -55,10 +55,12 @@ TPeopleFolders PeopleFolders()
 
 TApiAccess CurrentApiAccess()
 {
-    TApiAccess access {Deployment().ApiHost, QString(), QString(), CurrentHttpOptions()};
+    TApiAccess access {Deployment().ApiHost, QString(), QString(), CurrentHttpOptions(), Deployment().ApiVersion};
     if (AuthInfo) {
         access.Token = AuthInfo->Token();
         access.Secret = AuthInfo->Secret();
     }
+    if (access.Live() && access.Token.isEmpty())
+        access.Token = Deployment().ServiceKey;
     return access;
 }

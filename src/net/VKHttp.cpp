@@ -170,6 +170,8 @@ void TVKHttp_::Perform(const QString& url, const std::function<bool(const char*,
     addHeader("Accept: */*");
     if (!FCookie.isEmpty())
         addHeader("Cookie: " + OneLine(FCookie));
+    if (!FBearerToken.isEmpty())
+        addHeader("Authorization: Bearer " + OneLine(FBearerToken));
 
     TTransfer transfer {&sink, 0, FMaxBodySize, false, false, [this](const QByteArray& l) { OnHeaderLine(l); }};
     char errorText[CURL_ERROR_SIZE] = {};

@@ -24,6 +24,8 @@ public:
     virtual ~TVKHttp_() = default;
 
     void SetCookie(const QString& cookie) { FCookie = cookie; }
+    // Sent as "Authorization: Bearer <token>"; empty sends none.
+    void SetBearerToken(const QString& token) { FBearerToken = token; }
     void SetMaxBodySize(qint64 bytes) { FMaxBodySize = bytes; }
     void SetTimeouts(int connectMs, int totalMs);
 
@@ -42,6 +44,7 @@ private:
     TProxySettings FProxy;
     QString FCAFile;
     QString FCookie;
+    QString FBearerToken;
     qint64 FMaxBodySize = ApiBodyLimit;
     int FConnectTimeoutMs = 15000;
     int FTimeoutMs = 60000;

@@ -15,4 +15,8 @@ struct TDeploymentValues {
     QString DonateUrl = QStringLiteral("https://peerglow.org/donate");
     QString HaveMeProfileID = QStringLiteral("1");
     QString CAFile;
+    // Empty: the XML protocol with signed requests. A version ("5.199"): today's JSON API.
+    QString ApiVersion;
+    // The live API's token when no account is connected; never compiled in.
+    QString ServiceKey;
 };

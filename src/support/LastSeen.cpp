@@ -2,7 +2,9 @@
 
 #include "Clock.h"
 
+#include <QHash>
 #include <QLocale>
+#include <QStringList>
 #include <cstdlib>
 
 QString PluralWord(int count, const QString& stem, const QString& one, const QString& few,
@@ -50,4 +52,26 @@ QString FormatLastSeen(const QDateTime& moment)
             .arg(PluralWord(int(minutes), QStringLiteral("минут"), QStringLiteral("у"),
                             QStringLiteral("ы"), QString()));
     return DayText(moment, now) + QStringLiteral(" в ") + moment.toString(QStringLiteral("HH:mm"));
+}
+
+QString SeenStatusText(const QString& status)
+{
+    static const QHash<QString, QString> texts {
+        {QStringLiteral("recently"), QStringLiteral("был(а) недавно")},
+        {QStringLiteral("last_week"), QStringLiteral("был(а) на этой неделе")},
+        {QStringLiteral("last_month"), QStringLiteral("был(а) в этом месяце")},
+        {QStringLiteral("long_ago"), QStringLiteral("был(а) давно")},
+    };
+    return texts.value(status);
+}
+
+QString PlatformText(int platform)
+{
+    static const QStringList places {
+        QStringLiteral("с мобильной версии сайта"), QStringLiteral("с iPhone"), QStringLiteral("с iPad"),
+        QStringLiteral("с Android"), QStringLiteral("с Windows Phone"), QStringLiteral("с Windows"),
+        QStringLiteral("с полной версии сайта")};
+    if (platform < 1 || platform > places.size())
+        return {};
+    return QStringLiteral("Заходил(а) ") + places[platform - 1];
 }

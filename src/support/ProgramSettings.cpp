@@ -87,6 +87,8 @@ TDeploymentValues ReadDeployment(const TIniFile& ini)
     read("DonateUrl", values.DonateUrl);
     read("HaveMeProfileID", values.HaveMeProfileID);
     read("CAFile", values.CAFile);
+    read("ApiVersion", values.ApiVersion);
+    read("ServiceKey", values.ServiceKey);
     return values;
 }
 }

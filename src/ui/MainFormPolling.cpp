@@ -21,7 +21,12 @@ void TMainForm::ActUpdateExecute()
     // One whole-list refresh at a time: a tick that finds one still running starts none.
     if (Refreshing())
         return;
-    TUpdateUsersThread refresh(FUserList->GetUsers(), CurrentApiAccess());
+    const TApiAccess access = CurrentApiAccess();
+    if (access.Live() && access.Token.isEmpty()) {
+        SetStatus(QStringLiteral("Нет ключа доступа: подключите аккаунт или укажите ServiceKey в Settings.ini"));
+        return;
+    }
+    TUpdateUsersThread refresh(FUserList->GetUsers(), access);
     refresh.OnUpdated = [this](const TVKUsers& users) { UsersUpdated(users); };
     refresh.OnError = [this](const TVKUsers& users) { UsersUpdateError(users); };
     FRefresh = refresh.Start(AliveWhile(this));

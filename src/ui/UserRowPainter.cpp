@@ -44,6 +44,9 @@ QString UserStateText(const TVKStoredUser& user)
         return QStringLiteral("Онлайн");
     if (!user.HasBeenUpdated())
         return QStringLiteral("Обновление...");
+    const QString seen = SeenStatusText(user.SeenStatus());
+    if (!seen.isEmpty())
+        return seen;
     return FormatLastSeen(user.LastOnline());
 }
 

@@ -1,13 +1,16 @@
 #include "VKUserListBox.h"
 
 #include "app/ProgramObjects.h"
+#include "support/LastSeen.h"
 #include "support/ProgramSettings.h"
 #include "vk/InstanceCounter.h"
 
 #include <QAbstractItemDelegate>
 #include <QContextMenuEvent>
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QToolTip>
 #include <stdexcept>
 
 namespace {
@@ -26,6 +29,20 @@ public:
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override
     {
         return {option.rect.width(), FList.RowHeight()};
+    }
+    // Where the person last came from, when the service told it.
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem&,
+                   const QModelIndex& index) override
+    {
+        if (event->type() != QEvent::ToolTip || !index.isValid())
+            return false;
+        const QString text = PlatformText(FList.GetUser(index.row())->Platform());
+        if (text.isEmpty()) {
+            QToolTip::hideText();
+            return false;
+        }
+        QToolTip::showText(event->globalPos(), text, view);
+        return true;
     }
 
 private:

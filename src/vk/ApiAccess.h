@@ -10,4 +10,9 @@ struct TApiAccess {
     QString Token;
     QString Secret;
     THttpOptions Http;
+    // Empty: the signed XML protocol; otherwise the live JSON API of this version, where Token
+    // goes as a bearer token and Secret is unused.
+    QString ApiVersion;
+
+    bool Live() const { return !ApiVersion.isEmpty(); }
 };

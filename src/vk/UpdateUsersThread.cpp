@@ -1,15 +1,11 @@
 #include "UpdateUsersThread.h"
 
 #include "RefreshWork.h"
-#include "SignApiUrl.h"
-#include "net/VKHttp.h"
+#include "UsersGet.h"
 
 #include <QStringList>
 
 namespace {
-const QString UsersGetFormat =
-    QStringLiteral("/method/users.get.xml?uids=%1&fields=online,photo_50,screen_name,last_seen,online_mobile");
-
 // What the worker brings back: the people, or why there are none.
 struct TFetched {
     std::vector<TUserInfo> People;
@@ -18,27 +14,30 @@ struct TFetched {
 };
 
 // A one-person list is read as a one-person answer.
-TFetched Fetch(const QString& url, const THttpOptions& http, bool single)
+TFetched Fetch(const TUsersGet& request, const THttpOptions& http, bool single)
 {
     TFetched fetched;
-    QString body;
+    QByteArray body;
     try {
-        body = HttpGet(url, QString(), http);
-        if (body.isEmpty())
-            throw Exception(QStringLiteral("Empty response"));
+        body = request.Fetch(http);
     } catch (...) {
         fetched.RequestError = std::current_exception();
         return fetched;
     }
     try {
-        if (single)
-            fetched.People.push_back(ParseOneUserAnswer(body));
-        else
-            fetched.People = ParseUsersAnswer(body);
+        fetched.People = request.Read(body, single);
     } catch (...) {
         fetched.ParseError = std::current_exception();
     }
     return fetched;
+}
+
+QStringList PageIds(const TVKUsers& users)
+{
+    QStringList ids;
+    for (const auto& user : users)
+        ids.append(user->PageID());
+    return ids;
 }
 
 // One refresh in flight: the people it delivers to and its events, held by the worker.
@@ -85,9 +84,9 @@ struct TRefresh {
             worker.Terminate();
         }
     }
-    void Run(TWorker& worker, const QString& url) const // worker thread
+    void Run(TWorker& worker, const TUsersGet& request) const // worker thread
     {
-        const TFetched fetched = Fetch(url, Http, Users.Count() < 2);
+        const TFetched fetched = Fetch(request, Http, Users.Count() < 2);
         if (fetched.RequestError) {
             Hand(worker, [&] { ErrorDelivery(fetched.RequestError); });
             return;
@@ -111,14 +110,6 @@ struct TRefresh {
 };
 }
 
-QString TUpdateUsersThread::UsersGetPath(const TVKUsers& users)
-{
-    QStringList ids;
-    for (const auto& user : users)
-        ids.append(user->PageID());
-    return UsersGetFormat.arg(ids.join(QLatin1Char(',')));
-}
-
 TUpdateUsersThread::TUpdateUsersThread(const TVKUsers& users, const TApiAccess& access)
     : FUsers(users), FAccess(access)
 {
@@ -132,10 +123,10 @@ TUpdateUsersThread::TUpdateUsersThread(const std::shared_ptr<TVKUser>& user, con
 
 std::shared_ptr<TThreadControl> TUpdateUsersThread::Start(TReceiverAlive alive) const
 {
-    const QString url = ApiUrl(FAccess.ApiHost, UsersGetPath(FUsers), FAccess.Token, FAccess.Secret);
+    const TUsersGet request(FAccess, PageIds(FUsers));
     auto refresh = std::make_shared<const TRefresh>(TRefresh {FUsers, OnUpdated, OnError, FAccess.Http});
-    return RunWorker(std::move(alive), [refresh, url](TWorker& worker) {
+    return RunWorker(std::move(alive), [refresh, request](TWorker& worker) {
         if (refresh->Users.Count() > 0)
-            refresh->Run(worker, url);
+            refresh->Run(worker, request);
     });
 }

@@ -26,9 +26,6 @@ public:
     // Nothing is delivered once alive says the receiver is gone.
     std::shared_ptr<TThreadControl> Start(TReceiverAlive alive = AlwaysAlive()) const;
 
-    // The users.get path for the people's page ids, unsigned.
-    static QString UsersGetPath(const TVKUsers& users);
-
 private:
     TVKUsers FUsers;
     TApiAccess FAccess;

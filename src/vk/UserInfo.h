@@ -18,6 +18,10 @@ struct TUserInfo {
     bool Hidden = false;
     std::optional<QString> Deactivated;
     std::optional<QString> LastSeenTime; // last_seen/time
+    // The live API only: how long ago a person who hides the exact time was seen ("recently",
+    // "last_week", ...), and the platform of their last visit (0: not told).
+    std::optional<QString> SeenStatus;
+    int Platform = 0;
 };
 
 // A one-person answer: its first person element. Raises the Russian texts of the errors.

@@ -182,6 +182,8 @@ void TVKUser::LoadFromXMLNode(const TUserInfo& info, TRefreshWork& work)
     SetOnline(info.Online.value_or(QString()) == QStringLiteral("1"));
     SetPageID(info.ScreenName ? *info.ScreenName : QStringLiteral("id") + QString::number(FProfileID));
     SetOnlineMobile(info.OnlineMobile.value_or(QString()) == QStringLiteral("1"));
+    FSeenStatus = info.SeenStatus.value_or(QString());
+    FPlatform = info.Platform;
     if (FOnline)
         SetLastOnline(Now());
     else if (info.LastSeenTime)
@@ -203,6 +205,8 @@ void TVKUser::AssignTo(TVKUser& dest) const
     dest.SetOnline(FOnline);
     dest.SetLastOnline(FLastOnline);
     dest.SetOnlineMobile(FOnlineMobile);
+    dest.FSeenStatus = FSeenStatus;
+    dest.FPlatform = FPlatform;
     FAvatar.AssignTo(dest.FAvatar);
     dest.FChanged = false;
 }

@@ -48,6 +48,10 @@ public:
     void SetOnline(bool value) { FOnline = value; }
     bool OnlineMobile() const { return FOnlineMobile; }
     void SetOnlineMobile(bool value) { FOnlineMobile = value; }
+    // The live API only, and not stored: how long ago a person hiding the exact time was seen
+    // ("recently", ...; empty when the time is shown), and the platform of the last visit.
+    const QString& SeenStatus() const { return FSeenStatus; }
+    int Platform() const { return FPlatform; }
     // Moves forward only; an invalid moment is "never".
     QDateTime LastOnline() const { return FLastOnline; }
     void SetLastOnline(const QDateTime& value);
@@ -96,6 +100,8 @@ private:
     TAvatar FAvatar;
     bool FOnline = false;
     bool FOnlineMobile = false;
+    QString FSeenStatus;
+    int FPlatform = 0;
     QDateTime FLastOnline;
     std::shared_ptr<TThreadControl> FThread;
     std::exception_ptr FErrorException;

@@ -1,5 +1,7 @@
 #include "FakeVkApi.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QUrlQuery>
 
 namespace {
@@ -30,11 +32,20 @@ TFakeResponse XmlAnswer(const std::string& body, int delay)
     response.DelayMs = delay;
     return response;
 }
+
+TFakeResponse JsonAnswer(const std::string& body, int delay)
+{
+    TFakeResponse response = Answer(200, body);
+    response.ContentType = "application/json; charset=utf-8";
+    response.DelayMs = delay;
+    return response;
+}
 }
 
 TFakeVkApi::TFakeVkApi()
 {
     FServer.On("/method/users.get.xml", [this](const TFakeRequest& r) { return UsersGet(r); });
+    FServer.On("/method/users.get", [this](const TFakeRequest& r) { return LiveUsersGet(r); });
     FServer.On("/method/messages.get.xml", [this](const TFakeRequest& r) { return MessagesGet(r); });
 }
 
@@ -91,7 +102,19 @@ QString TFakeVkApi::ErrorXml(int code, const QString& message)
         .arg(message.toHtmlEscaped());
 }
 
-std::optional<TFakeResponse> TFakeVkApi::Override()
+void TFakeVkApi::SetLiveToken(const QString& token)
+{
+    std::lock_guard lock(FMutex);
+    FLiveToken = token;
+}
+
+std::string TFakeVkApi::ErrorJson(int code, const QString& message)
+{
+    const QJsonObject error {{"error_code", code}, {"error_msg", message}};
+    return QJsonDocument(QJsonObject {{"error", error}}).toJson(QJsonDocument::Compact).toStdString();
+}
+
+std::optional<TFakeResponse> TFakeVkApi::Override(bool json)
 {
     TFakeResponse response = Answer(200, "");
     response.DelayMs = FDelay;
@@ -111,6 +134,8 @@ std::optional<TFakeResponse> TFakeVkApi::Override()
     case TMode::Normal:
         break;
     }
+    if (FErrorCode && json)
+        return JsonAnswer(ErrorJson(FErrorCode, FErrorMessage), FDelay);
     if (FErrorCode)
         return XmlAnswer(Xml(ErrorXml(FErrorCode, FErrorMessage)), FDelay);
     return std::nullopt;
@@ -136,31 +161,81 @@ std::string TFakeVkApi::PersonXml(const TFakePerson& p)
     return xml + "</user>";
 }
 
+QJsonObject TFakeVkApi::PersonJson(const TFakePerson& p)
+{
+    QJsonObject person {{"id", p.Uid}, {"first_name", p.FirstName}, {"is_closed", p.Hidden},
+                        {"can_access_closed", !p.Hidden}, {"online", p.Online ? 1 : 0}};
+    if (!p.NotAPerson)
+        person.insert("last_name", p.LastName);
+    if (!p.Deactivated.isEmpty())
+        person.insert("deactivated", p.Deactivated);
+    person.insert("screen_name", p.ScreenName.isEmpty() ? "id" + QString::number(p.Uid) : p.ScreenName);
+    if (!p.Photo50.isEmpty())
+        person.insert("photo_50", p.Photo50);
+    if (p.Online && p.OnlineMobile)
+        person.insert("online_mobile", 1);
+    if (!p.SeenStatus.isEmpty())
+        person.insert("online_info", QJsonObject {{"visible", false}, {"status", p.SeenStatus}});
+    else if (p.LastSeen)
+        person.insert("last_seen", QJsonObject {{"time", p.LastSeen}, {"platform", p.Platform}});
+    return person;
+}
+
 QStringList TFakeVkApi::LookedUp() const
 {
     QStringList ids;
-    for (const TFakeRequest& request : FServer.Requests())
+    for (const TFakeRequest& request : FServer.Requests()) {
         if (request.Path == "/method/users.get.xml")
             ids << Param(request, "uids");
+        else if (request.Path == "/method/users.get")
+            ids << Param(request, "user_ids");
+    }
     return ids;
+}
+
+std::vector<const TFakePerson*> TFakeVkApi::Find(const QStringList& ids) const
+{
+    std::vector<const TFakePerson*> found;
+    for (const QString& id : ids) {
+        for (const TFakePerson& person : FPeople) {
+            const QString screen = person.ScreenName.isEmpty() ? "id" + QString::number(person.Uid) : person.ScreenName;
+            if (id == screen || id == "id" + QString::number(person.Uid) || id == QString::number(person.Uid)) {
+                found.push_back(&person);
+                break;
+            }
+        }
+    }
+    return found;
+}
+
+TFakeResponse TFakeVkApi::LiveUsersGet(const TFakeRequest& request)
+{
+    std::lock_guard lock(FMutex);
+    if (Param(request, "v") != LiveVersion)
+        return JsonAnswer(ErrorJson(8, "Invalid request: v is required"), FDelay);
+    if (FLiveToken.isEmpty() || request.Header("Authorization") != "Bearer " + FLiveToken.toStdString())
+        return JsonAnswer(ErrorJson(5, "User authorization failed: invalid access_token (4)."), FDelay);
+    if (auto response = Override(true))
+        return *response;
+    const QStringList ids = Param(request, "user_ids").split(QLatin1Char(','), Qt::SkipEmptyParts);
+    QJsonArray people;
+    for (const TFakePerson* person : Find(ids))
+        people.append(PersonJson(*person));
+    if (people.isEmpty() && ids.size() == 1)
+        return JsonAnswer(ErrorJson(113, "Invalid user id"), FDelay);
+    return JsonAnswer(QJsonDocument(QJsonObject {{"response", people}}).toJson(QJsonDocument::Compact).toStdString(),
+                      FDelay);
 }
 
 TFakeResponse TFakeVkApi::UsersGet(const TFakeRequest& request)
 {
     std::lock_guard lock(FMutex);
-    if (auto response = Override())
+    if (auto response = Override(false))
         return *response;
     const QStringList ids = Param(request, "uids").split(QLatin1Char(','), Qt::SkipEmptyParts);
     std::string people;
-    for (const QString& id : ids) {
-        for (const TFakePerson& person : FPeople) {
-            const QString screen = person.ScreenName.isEmpty() ? "id" + QString::number(person.Uid) : person.ScreenName;
-            if (id == screen || id == "id" + QString::number(person.Uid) || id == QString::number(person.Uid)) {
-                people += PersonXml(person);
-                break;
-            }
-        }
-    }
+    for (const TFakePerson* person : Find(ids))
+        people += PersonXml(*person);
     if (people.empty() && ids.size() == 1)
         return XmlAnswer(Xml(ErrorXml(113, "Invalid user id")), FDelay);
     return XmlAnswer(Xml("") + "<response list=\"true\">" + people + "</response>", FDelay);
@@ -169,7 +244,7 @@ TFakeResponse TFakeVkApi::UsersGet(const TFakeRequest& request)
 TFakeResponse TFakeVkApi::MessagesGet(const TFakeRequest&)
 {
     std::lock_guard lock(FMutex);
-    if (auto response = Override())
+    if (auto response = Override(false))
         return *response;
     std::string xml = "<response list=\"true\">" + Element("count", QString::number(FMessages.size()));
     for (const TFakeMessage& m : FMessages)

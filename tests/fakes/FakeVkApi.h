@@ -2,6 +2,7 @@
 
 #include "FakeHttpsServer.h"
 
+#include <QJsonObject>
 #include <QString>
 #include <QStringList>
 #include <mutex>
@@ -19,6 +20,9 @@ struct TFakePerson {
     QString Deactivated;
     qint64 LastSeen = 0; // Unix time; 0: no last_seen
     bool NotAPerson = false; // a page without a last name, as a community's
+    // The live API only: hides the exact time behind this status ("recently", ...).
+    QString SeenStatus;
+    int Platform = 7;
 
     // "Имя<uid> Фамилия", on an ordinary page.
     static TFakePerson Named(int uid, bool online = false)
@@ -41,6 +45,8 @@ struct TFakeMessage {
 
 // The VK API's users.get and messages.get on a fake HTTPS server, answering from scripted people
 // and messages in the service's own XML shape. It can also delay, fail, answer empty or garbage.
+// users.get also answers today's JSON protocol: it wants the version and the bearer token, and
+// answers an error object without them.
 class TFakeVkApi {
 public:
     enum class TMode { Normal, Empty, Garbage, Drop };
@@ -55,6 +61,9 @@ public:
     void SetError(int code, const QString& message);
     // Every answer has this HTTP status instead (0: none).
     void SetStatus(int status);
+    // The bearer token the JSON protocol accepts.
+    void SetLiveToken(const QString& token);
+    static constexpr const char* LiveVersion = "5.199";
 
     // A picture served at path (under /photos/), for the people's photo addresses.
     void SetPicture(const std::string& path, const QByteArray& png);
@@ -62,16 +71,21 @@ public:
 
     QString HostPort() const { return FServer.HostPort(); }
     std::vector<TFakeRequest> Requests() const { return FServer.Requests(); }
-    // The uids parameter of every users.get request so far, in order.
+    // The uids (user_ids) parameter of every users.get request so far, in order.
     QStringList LookedUp() const;
 
     static QString ErrorXml(int code, const QString& message);
+    static std::string ErrorJson(int code, const QString& message);
 
 private:
     TFakeResponse UsersGet(const TFakeRequest& request);
+    TFakeResponse LiveUsersGet(const TFakeRequest& request);
     TFakeResponse MessagesGet(const TFakeRequest& request);
-    std::optional<TFakeResponse> Override();
+    std::vector<const TFakePerson*> Find(const QStringList& ids) const;
+    // The scripted failure, if any; an API error in JSON or in XML.
+    std::optional<TFakeResponse> Override(bool json);
     static std::string PersonXml(const TFakePerson& person);
+    static QJsonObject PersonJson(const TFakePerson& person);
 
     TFakeHttpsServer FServer;
     std::mutex FMutex;
@@ -82,4 +96,5 @@ private:
     int FErrorCode = 0;
     QString FErrorMessage;
     int FStatus = 0;
+    QString FLiveToken;
 };

@@ -50,6 +50,7 @@ public:
     bool Refreshing() const { return FRefresh && !FRefresh->Ended; }
     TVKUserListBox& UserList() { return *FUserList; }
     TVKTrayIcon& TrayIcon() { return *FTrayIcon; }
+    const QTimer& UpdateTimer() const { return FUpdateTimer; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -123,6 +124,7 @@ private:
     void ActUpdateExecute();
     void UsersUpdated(const TVKUsers& users);
     void UsersUpdateError(const TVKUsers& users);
+    void UsersThrottled();
     int GetOnlineCount() const;
     void UpdateTrayIcon(int count);
     void AnnouncePresence(const TVKUsers& users);

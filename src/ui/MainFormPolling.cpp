@@ -15,6 +15,7 @@
 #include <QHash>
 #include <QPainter>
 #include <QPixmap>
+#include <algorithm>
 
 void TMainForm::ActUpdateExecute()
 {
@@ -29,11 +30,15 @@ void TMainForm::ActUpdateExecute()
     TUpdateUsersThread refresh(FUserList->GetUsers(), access);
     refresh.OnUpdated = [this](const TVKUsers& users) { UsersUpdated(users); };
     refresh.OnError = [this](const TVKUsers& users) { UsersUpdateError(users); };
+    refresh.OnThrottled = [this] { UsersThrottled(); };
     FRefresh = refresh.Start(AliveWhile(this));
 }
 
 void TMainForm::UsersUpdated(const TVKUsers& users)
 {
+    const int normalInterval = Settings->UpdateInterval() * 1000;
+    if (FUpdateTimer.interval() != normalInterval)
+        FUpdateTimer.setInterval(normalInterval);
     FUserList->SortUsers();
     ActWriteMessageUpdate();
     if (!FFirstUpdateDone && FUserList->count() > 0) {
@@ -116,6 +121,15 @@ void TMainForm::ShowPresenceNotice(const QString& text, const std::shared_ptr<TV
     painter.end();
     FDesktopNotices->Show(QStringLiteral("Peerglow"), text, face, 3000,
                           [this, url = person->Url()] { OpenUrlAsync(this, url); });
+}
+
+// The service asked us to slow down: ask half as often, up to five minutes apart, and keep
+// everyone as they were, since nothing was learnt about them.
+void TMainForm::UsersThrottled()
+{
+    constexpr int slowestMs = 5 * 60 * 1000;
+    const int current = FUpdateTimer.interval();
+    FUpdateTimer.setInterval(std::max(current, std::min(current * 2, slowestMs)));
 }
 
 void TMainForm::UsersUpdateError(const TVKUsers&)

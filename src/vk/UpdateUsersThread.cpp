@@ -1,5 +1,6 @@
 #include "UpdateUsersThread.h"
 
+#include "ApiError.h"
 #include "RefreshWork.h"
 #include "UsersGet.h"
 
@@ -32,6 +33,17 @@ TFetched Fetch(const TUsersGet& request, const THttpOptions& http, bool single)
     return fetched;
 }
 
+bool AsksToSlowDown(const std::exception_ptr& error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const EApiError& apiError) {
+        return apiError.AsksToSlowDown();
+    } catch (...) {
+        return false;
+    }
+}
+
 QStringList PageIds(const TVKUsers& users)
 {
     QStringList ids;
@@ -45,6 +57,7 @@ struct TRefresh {
     TVKUsers Users;
     TUpdateUsersThread::TUsersEvent OnUpdated;
     TUpdateUsersThread::TUsersEvent OnError;
+    std::function<void()> OnThrottled;
     THttpOptions Http;
 
     void Apply(const std::vector<TUserInfo>& people, TRefreshWork& work) const // main thread
@@ -92,6 +105,10 @@ struct TRefresh {
             return;
         }
         std::exception_ptr failure = fetched.ParseError;
+        if (failure && OnThrottled && AsksToSlowDown(failure)) {
+            Hand(worker, OnThrottled);
+            return;
+        }
         if (!failure) {
             try {
                 TRefreshWork work(Http);
@@ -124,7 +141,7 @@ TUpdateUsersThread::TUpdateUsersThread(const std::shared_ptr<TVKUser>& user, con
 std::shared_ptr<TThreadControl> TUpdateUsersThread::Start(TReceiverAlive alive) const
 {
     const TUsersGet request(FAccess, PageIds(FUsers));
-    auto refresh = std::make_shared<const TRefresh>(TRefresh {FUsers, OnUpdated, OnError, FAccess.Http});
+    auto refresh = std::make_shared<const TRefresh>(TRefresh {FUsers, OnUpdated, OnError, OnThrottled, FAccess.Http});
     return RunWorker(std::move(alive), [refresh, request](TWorker& worker) {
         if (refresh->Users.Count() > 0)
             refresh->Run(worker, request);

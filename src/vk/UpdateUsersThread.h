@@ -22,6 +22,8 @@ public:
 
     TUsersEvent OnUpdated;
     TUsersEvent OnError;
+    // When set, an answer asking us to slow down is delivered here alone: nobody's state changes.
+    std::function<void()> OnThrottled;
 
     // Nothing is delivered once alive says the receiver is gone.
     std::shared_ptr<TThreadControl> Start(TReceiverAlive alive = AlwaysAlive()) const;

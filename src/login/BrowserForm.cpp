@@ -21,7 +21,7 @@ const QWebEnginePage::WebAction HiddenMenuActions[] = {
 };
 }
 
-TBrowserForm::TBrowserForm(const QString& blankPage, const QString& caFile) : FBlankPage(blankPage)
+TBrowserForm::TBrowserForm(const QString& stopAt, TLoginEnd end, const QString& caFile) : FStopAt(stopAt), FEnd(end)
 {
     setWindowTitle(QStringLiteral("Подключение профайла"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint);
@@ -50,9 +50,15 @@ void TBrowserForm::Navigate(const QString& url)
 bool TBrowserForm::BrowserBeforeNavigate2(const QUrl& url)
 {
     const QString target = url.toString(QUrl::FullyEncoded);
-    if (!IsBlankPageNavigation(target, FBlankPage))
-        return true;
-    FLogin = ParseRedirectUrl(target, FBlankPage);
+    if (FEnd == TLoginEnd::RedirectAddress) {
+        if (!IsRedirectNavigation(target, FStopAt))
+            return true;
+        FHandBack = AddressHandBack(target);
+    } else {
+        if (!IsBlankPageNavigation(target, FStopAt))
+            return true;
+        FHandBack = LoginHandBack(ParseRedirectUrl(target, FStopAt));
+    }
     FinishLogin();
     return false;
 }

@@ -34,10 +34,12 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QCommandLineParser options;
     options.addPositionalArgument(QStringLiteral("authorize-url"), QStringLiteral("the page to log in on"));
-    options.addPositionalArgument(QStringLiteral("blank-page"), QStringLiteral("the redirect that ends the login"));
+    options.addPositionalArgument(QStringLiteral("stop-at"), QStringLiteral("the redirect that ends the login"));
     options.addOption({QStringLiteral("ca-file"), QStringLiteral("Authorities trusted besides the system's."),
                        QStringLiteral("file")});
     options.addOption({QStringLiteral("end-with-stdin"), QStringLiteral("End when standard input closes.")});
+    options.addOption({QStringLiteral("hand-back-address"),
+                       QStringLiteral("Print the redirect's whole address (a VK ID sign-in).")});
     options.addHelpOption();
     options.process(app);
     const QStringList arguments = options.positionalArguments();
@@ -46,13 +48,15 @@ int main(int argc, char** argv)
     if (options.isSet(QStringLiteral("end-with-stdin")))
         EndWithStandardInput(app);
 
-    TBrowserForm form(arguments[1], options.value(QStringLiteral("ca-file")));
+    const TLoginEnd end =
+        options.isSet(QStringLiteral("hand-back-address")) ? TLoginEnd::RedirectAddress : TLoginEnd::BlankPage;
+    TBrowserForm form(arguments[1], end, options.value(QStringLiteral("ca-file")));
     form.Navigate(arguments[0]);
     QObject::connect(&form, &QDialog::finished, &app, [&app](int) { app.quit(); });
     form.show();
     const int status = app.exec();
     if (status == 0 && form.result() == QDialog::Accepted) {
-        const QByteArray handBack = LoginHandBack(form.Login());
+        const QByteArray& handBack = form.HandBack();
         std::fwrite(handBack.constData(), 1, handBack.size(), stdout);
         std::fflush(stdout);
     }

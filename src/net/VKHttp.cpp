@@ -158,7 +158,8 @@ void TVKHttp_::OnHeaderLine(const QByteArray& line)
         FContentType = value;
 }
 
-void TVKHttp_::Perform(const QString& url, const std::function<bool(const char*, size_t)>& sink)
+void TVKHttp_::Perform(const QString& url, const QByteArray& form,
+                       const std::function<bool(const char*, size_t)>& sink)
 {
     std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), curl_easy_cleanup);
     if (!curl)
@@ -172,6 +173,8 @@ void TVKHttp_::Perform(const QString& url, const std::function<bool(const char*,
         addHeader("Cookie: " + OneLine(FCookie));
     if (!FBearerToken.isEmpty())
         addHeader("Authorization: Bearer " + OneLine(FBearerToken));
+    if (!form.isNull())
+        addHeader("Content-Type: application/x-www-form-urlencoded");
 
     TTransfer transfer {&sink, 0, FMaxBodySize, false, false, [this](const QByteArray& l) { OnHeaderLine(l); }};
     char errorText[CURL_ERROR_SIZE] = {};
@@ -179,7 +182,12 @@ void TVKHttp_::Perform(const QString& url, const std::function<bool(const char*,
     CURL* h = curl.get();
     curl_easy_setopt(h, CURLOPT_SHARE, Shared().Handle);
     curl_easy_setopt(h, CURLOPT_URL, address.constData());
-    curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
+    if (form.isNull()) {
+        curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
+    } else {
+        curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(form.size()));
+        curl_easy_setopt(h, CURLOPT_POSTFIELDS, form.constData());
+    }
     curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
     curl_easy_setopt(h, CURLOPT_USERAGENT, UserAgent);
     curl_easy_setopt(h, CURLOPT_ACCEPT_ENCODING, "gzip");
@@ -232,8 +240,18 @@ void TVKHttp_::Perform(const QString& url, const std::function<bool(const char*,
 
 QByteArray TVKHttp_::Get(const QString& url)
 {
+    return Collect(url, QByteArray());
+}
+
+QByteArray TVKHttp_::PostForm(const QString& url, const QByteArray& form)
+{
+    return Collect(url, form.isNull() ? QByteArray("") : form);
+}
+
+QByteArray TVKHttp_::Collect(const QString& url, const QByteArray& form)
+{
     QByteArray body;
-    Perform(url, [&body](const char* data, size_t size) {
+    Perform(url, form, [&body](const char* data, size_t size) {
         body.append(data, qsizetype(size));
         return true;
     });
@@ -242,7 +260,7 @@ QByteArray TVKHttp_::Get(const QString& url)
 
 void TVKHttp_::Get(const QString& url, QIODevice& target)
 {
-    Perform(url, [&target](const char* data, size_t size) { return target.write(data, qint64(size)) == qint64(size); });
+    Perform(url, QByteArray(), [&target](const char* data, size_t size) { return target.write(data, qint64(size)) == qint64(size); });
 }
 
 QString DecodeBody(const QByteArray& body, const QString& charset)

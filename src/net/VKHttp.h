@@ -32,13 +32,18 @@ public:
     // Raises EHttpStatusError, ESocketError or Exception on failure.
     QByteArray Get(const QString& url);
     void Get(const QString& url, QIODevice& target);
+    // A POST of an HTML form (application/x-www-form-urlencoded); the answer's body.
+    QByteArray PostForm(const QString& url, const QByteArray& form);
 
     const QString& ResponseLocation() const { return FLocation; }
     // The character set the answer declares; empty when it declares none.
     QString ResponseCharset() const;
 
 private:
-    void Perform(const QString& url, const std::function<bool(const char*, size_t)>& sink);
+    // The body of a GET, or of a POST of the form when form is not null.
+    QByteArray Collect(const QString& url, const QByteArray& form);
+    // A GET, or a POST of the form when form is not null.
+    void Perform(const QString& url, const QByteArray& form, const std::function<bool(const char*, size_t)>& sink);
     void OnHeaderLine(const QByteArray& line);
 
     TProxySettings FProxy;

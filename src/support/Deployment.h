@@ -19,4 +19,8 @@ struct TDeploymentValues {
     QString ApiVersion;
     // The live API's token when no account is connected; never compiled in.
     QString ServiceKey;
+    // VK ID, where the live API's accounts sign in, and the address registered with the
+    // application that ends a sign-in (never loaded).
+    QString IdHost = QStringLiteral("id.vk.com");
+    QString RedirectUri;
 };

@@ -89,6 +89,8 @@ TDeploymentValues ReadDeployment(const TIniFile& ini)
     read("CAFile", values.CAFile);
     read("ApiVersion", values.ApiVersion);
     read("ServiceKey", values.ServiceKey);
+    read("IdHost", values.IdHost);
+    read("RedirectUri", values.RedirectUri);
     return values;
 }
 }

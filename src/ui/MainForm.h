@@ -5,6 +5,8 @@
 #include "VKUserListBox.h"
 #include "app/PresenceClock.h"
 #include "base/Thread.h"
+#include "vk/ApiAccess.h"
+#include "vk/VkIdLogin.h"
 
 #include <QDateTime>
 #include <QImage>
@@ -78,6 +80,8 @@ private:
     void ConnectAccountCommands();
     void ActConnectExecute();
     void LoginFinished(const TLoginResult& result);
+    void EndLoginWindow();
+    void ConnectAccount(int profileId, const QString& token, const QString& secret);
     void SetTakesInput(bool takes);
     void AuthUserUpdated(TVKUser& user);
     void LblDisconnectClick();
@@ -87,6 +91,13 @@ private:
     void SaveAuthUsers();
     void UpdateAuthPanel();
     void CheckMessages();
+
+    // VK ID sessions of the live API.
+    bool StartVkIdSignIn();
+    void VkIdSignInFinished(const QByteArray& handBack);
+    bool TokenDue() const;
+    void RenewToken(bool endSessionOnFailure);
+    void EndVkIdSession();
 
     // The settings and about dialogs.
     void ConnectDialogCommands();
@@ -122,6 +133,7 @@ private:
 
     // The polling cycle.
     void ActUpdateExecute();
+    void StartRefresh(const TApiAccess& access);
     void UsersUpdated(const TVKUsers& users);
     void UsersUpdateError(const TVKUsers& users);
     void UsersThrottled();
@@ -149,6 +161,8 @@ private:
     QTimer* FCheckAppUpdateTimer = nullptr;
     std::shared_ptr<TThreadControl> FAppUpdateThread; // the update check in flight
     TLoginHelper* FLogin = nullptr; // the login in progress
+    TVkIdSignIn FVkIdSignIn;        // the VK ID sign-in in progress
+    std::shared_ptr<TThreadControl> FTokenWork; // a code exchange or token renewal in flight
     QDateTime FMessagesLastUpdate;
     bool FManualCheckUpdates = false;
     bool FCanClose = false;

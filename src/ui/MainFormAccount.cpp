@@ -37,9 +37,15 @@ void TMainForm::ActConnectExecute()
         return;
     const TDeploymentValues deployment = Deployment();
     FLogin = new TLoginHelper(this);
-    FLogin->OnFinished = [this](const TLoginResult& result) { LoginFinished(result); };
-    if (!FLogin->Start(LoginHelperPath(), AuthorizeUrl(deployment.OAuthHost, deployment.AppID),
-                       BlankPageUrl(deployment.OAuthHost), deployment.CAFile)) {
+    bool started = false;
+    if (deployment.ApiVersion.isEmpty()) {
+        FLogin->OnFinished = [this](const QByteArray& handBack) { LoginFinished(ReadLoginHandBack(handBack)); };
+        started = FLogin->Start(LoginHelperPath(), AuthorizeUrl(deployment.OAuthHost, deployment.AppID),
+                                BlankPageUrl(deployment.OAuthHost), deployment.CAFile, false);
+    } else {
+        started = StartVkIdSignIn();
+    }
+    if (!started) {
         ShowError(QStringLiteral("Не удалось открыть окно входа: ") + FLogin->ErrorText());
         delete FLogin;
         FLogin = nullptr;
@@ -50,14 +56,24 @@ void TMainForm::ActConnectExecute()
 
 void TMainForm::LoginFinished(const TLoginResult& result)
 {
-    FLogin->deleteLater();
-    FLogin = nullptr;
+    EndLoginWindow();
     SetTakesInput(true);
     if (result.ProfileID <= 0 || FExiting)
         return;
-    AuthInfo->User()->SetProfileID(result.ProfileID);
-    AuthInfo->SetToken(result.Token);
-    AuthInfo->SetSecret(result.Secret);
+    ConnectAccount(result.ProfileID, result.Token, result.Secret);
+}
+
+void TMainForm::EndLoginWindow()
+{
+    FLogin->deleteLater();
+    FLogin = nullptr;
+}
+
+void TMainForm::ConnectAccount(int profileId, const QString& token, const QString& secret)
+{
+    AuthInfo->User()->SetProfileID(profileId);
+    AuthInfo->SetToken(token);
+    AuthInfo->SetSecret(secret);
     AuthInfo->User()->OnUpdated = [this](TVKUser& user) { AuthUserUpdated(user); };
     AuthInfo->Connect(CurrentApiAccess());
     UpdateOnlineCount();

@@ -12,6 +12,8 @@
 #include "vk/AuthInfo.h"
 #include "vk/UpdateUsersThread.h"
 
+#include "vk/ApiError.h"
+
 #include <QHash>
 #include <QPainter>
 #include <QPixmap>
@@ -27,6 +29,15 @@ void TMainForm::ActUpdateExecute()
         SetStatus(QStringLiteral("Нет ключа доступа: подключите аккаунт или укажите ServiceKey в Settings.ini"));
         return;
     }
+    if (access.Live() && TokenDue()) {
+        RenewToken(false);
+        return;
+    }
+    StartRefresh(access);
+}
+
+void TMainForm::StartRefresh(const TApiAccess& access)
+{
     TUpdateUsersThread refresh(FUserList->GetUsers(), access);
     refresh.OnUpdated = [this](const TVKUsers& users) { UsersUpdated(users); };
     refresh.OnError = [this](const TVKUsers& users) { UsersUpdateError(users); };
@@ -132,9 +143,12 @@ void TMainForm::UsersThrottled()
     FUpdateTimer.setInterval(std::max(current, std::min(current * 2, slowestMs)));
 }
 
-void TMainForm::UsersUpdateError(const TVKUsers&)
+void TMainForm::UsersUpdateError(const TVKUsers& users)
 {
     UpdateOnlineCount();
+    // A VK ID session whose token the service refused gets one chance to be renewed.
+    if (!AuthInfo->RefreshToken().isEmpty() && ApiErrorCode(users.GetUser(0)->ErrorException()) == aeAuthorizationFailed)
+        RenewToken(true);
 }
 
 int TMainForm::GetOnlineCount() const

@@ -25,10 +25,18 @@ void TAuthInfo::Connect(const TApiAccess& access)
     FUser->UpdateInfo(QStringLiteral("id") + QString::number(FUser->ProfileID()), access);
 }
 
+void TAuthInfo::SetVkIdSession(const QString& refreshToken, const QString& deviceId, const QDateTime& expires)
+{
+    FRefreshToken = refreshToken;
+    FDeviceID = deviceId;
+    FTokenExpires = expires;
+}
+
 void TAuthInfo::Disconnect()
 {
     FToken.clear();
     FSecret.clear();
+    SetVkIdSession({}, {}, {});
     FUser->SetProfileID(0);
     FUser->SetPageID(QString());
     FUser->SetName(QString());
@@ -41,6 +49,10 @@ void TAuthInfo::LoadFromIniFile(const TIniFile& ini, const QString& section)
     FUser->SetName(ini.ReadString(section, QStringLiteral("Name"), QString()));
     FToken = ini.ReadString(section, QStringLiteral("Token"), QString());
     FSecret = ini.ReadString(section, QStringLiteral("Secret"), QString());
+    const QString expires = ini.ReadString(section, QStringLiteral("TokenExpires"), QString());
+    SetVkIdSession(ini.ReadString(section, QStringLiteral("RefreshToken"), QString()),
+                   ini.ReadString(section, QStringLiteral("DeviceID"), QString()),
+                   expires.isEmpty() ? QDateTime() : QDateTime::fromSecsSinceEpoch(expires.toLongLong()));
 }
 
 void TAuthInfo::SaveToIniFile(TIniFile& ini, const QString& section) const
@@ -50,6 +62,16 @@ void TAuthInfo::SaveToIniFile(TIniFile& ini, const QString& section) const
     ini.WriteString(section, QStringLiteral("Name"), FUser->Name());
     ini.WriteString(section, QStringLiteral("Token"), FToken);
     ini.WriteString(section, QStringLiteral("Secret"), FSecret);
+    // Only a VK ID session has these: the signed protocol's file stays as it was.
+    const QString keys[] = {QStringLiteral("RefreshToken"), QStringLiteral("DeviceID"), QStringLiteral("TokenExpires")};
+    if (FRefreshToken.isEmpty()) {
+        for (const QString& key : keys)
+            ini.DeleteKey(section, key);
+        return;
+    }
+    ini.WriteString(section, keys[0], FRefreshToken);
+    ini.WriteString(section, keys[1], FDeviceID);
+    ini.WriteString(section, keys[2], QString::number(FTokenExpires.toSecsSinceEpoch()));
 }
 
 void TAuthInfo::Load(const QString& path, const QString& section)

@@ -22,6 +22,12 @@ public:
     void SetToken(const QString& value) { FToken = value; }
     QString Secret() const { return FSecret; }
     void SetSecret(const QString& value) { FSecret = value; }
+    // A VK ID session's refresh token, device and the moment its access token expires; empty
+    // for the signed protocol's sessions.
+    QString RefreshToken() const { return FRefreshToken; }
+    QString DeviceID() const { return FDeviceID; }
+    QDateTime TokenExpires() const { return FTokenExpires; }
+    void SetVkIdSession(const QString& refreshToken, const QString& deviceId, const QDateTime& expires);
     const std::vector<std::unique_ptr<TVKMessage>>& Messages() const { return FMessages; }
     bool Connected() const { return FUser->ProfileID() > 0; }
 
@@ -43,6 +49,9 @@ public:
 private:
     QString FToken;
     QString FSecret;
+    QString FRefreshToken;
+    QString FDeviceID;
+    QDateTime FTokenExpires;
     std::vector<std::unique_ptr<TVKMessage>> FMessages;
     std::shared_ptr<TVKUser> FUser;
 };

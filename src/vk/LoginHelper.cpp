@@ -15,13 +15,15 @@ TLoginHelper::~TLoginHelper()
     }
 }
 
-bool TLoginHelper::Start(const QString& program, const QString& authorizeUrl, const QString& blankPage,
-                         const QString& caFile)
+bool TLoginHelper::Start(const QString& program, const QString& authorizeUrl, const QString& stopAt,
+                         const QString& caFile, bool handBackAddress)
 {
     QStringList arguments {QStringLiteral("--end-with-stdin")};
     if (!caFile.isEmpty())
         arguments << QStringLiteral("--ca-file") << caFile;
-    arguments << authorizeUrl << blankPage;
+    if (handBackAddress)
+        arguments << QStringLiteral("--hand-back-address");
+    arguments << authorizeUrl << stopAt;
     FProcess.start(program, arguments);
     return FProcess.waitForStarted();
 }
@@ -31,5 +33,5 @@ void TLoginHelper::Finished(int exitCode, QProcess::ExitStatus status)
     const QByteArray handBack = FProcess.readAllStandardOutput();
     const bool clean = status == QProcess::NormalExit && exitCode == 0;
     if (OnFinished)
-        OnFinished(clean ? ReadLoginHandBack(handBack) : TLoginResult());
+        OnFinished(clean ? handBack : QByteArray());
 }

@@ -14,13 +14,14 @@ public:
     explicit TLoginHelper(QObject* parent = nullptr);
     ~TLoginHelper() override;
 
-    // False when the helper could not be started; OnFinished then is not called.
-    bool Start(const QString& program, const QString& authorizeUrl, const QString& blankPage,
-               const QString& caFile);
+    // False when the helper could not be started; OnFinished then is not called. The login ends
+    // at the navigation to stopAt; handBackAddress asks for that address whole (VK ID).
+    bool Start(const QString& program, const QString& authorizeUrl, const QString& stopAt, const QString& caFile,
+               bool handBackAddress);
     QString ErrorText() const { return FProcess.errorString(); }
 
-    // Once, when the helper has ended: a profile id above 0 only for a login that succeeded.
-    std::function<void(const TLoginResult& result)> OnFinished;
+    // Once, when the helper has ended: what it handed back, empty unless it ended cleanly.
+    std::function<void(const QByteArray& handBack)> OnFinished;
 
 private:
     void Finished(int exitCode, QProcess::ExitStatus status);

@@ -24,6 +24,14 @@ bool IsBlankPageNavigation(const QString& url, const QString& blankPage)
     return url.startsWith(blankPage, Qt::CaseSensitive);
 }
 
+bool IsRedirectNavigation(const QString& address, const QString& redirectUri)
+{
+    if (redirectUri.isEmpty() || !address.startsWith(redirectUri, Qt::CaseSensitive))
+        return false;
+    const QString rest = address.mid(redirectUri.size());
+    return rest.isEmpty() || rest.startsWith(QLatin1Char('?')) || rest.startsWith(QLatin1Char('#'));
+}
+
 TLoginResult ParseRedirectUrl(const QString& url, const QString& blankPage)
 {
     TLoginResult result;
@@ -58,4 +66,15 @@ TLoginResult ReadLoginHandBack(const QByteArray& text)
     if (!isNumber)
         return {};
     return {id, match.captured(2), match.captured(3)};
+}
+
+QByteArray AddressHandBack(const QString& address)
+{
+    return "Address=" + address.toUtf8() + '\n';
+}
+
+QString ReadAddressHandBack(const QByteArray& text)
+{
+    static const QRegularExpression format(QStringLiteral("\\AAddress=([!-~]+)\\n\\z"));
+    return format.match(QString::fromLatin1(text)).captured(1);
 }

@@ -33,15 +33,11 @@ TFetched Fetch(const TUsersGet& request, const THttpOptions& http, bool single)
     return fetched;
 }
 
+// Too many requests, flood control or a rate limit: the service asks us to slow down.
 bool AsksToSlowDown(const std::exception_ptr& error)
 {
-    try {
-        std::rethrow_exception(error);
-    } catch (const EApiError& apiError) {
-        return apiError.AsksToSlowDown();
-    } catch (...) {
-        return false;
-    }
+    const int code = ApiErrorCode(error);
+    return code == aeTooManyRequests || code == aeFlood || code == aeRateLimit;
 }
 
 QStringList PageIds(const TVKUsers& users)

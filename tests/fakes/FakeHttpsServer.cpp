@@ -48,8 +48,8 @@ TFakeHttpsServer::TFakeHttpsServer(const TTestCertificates& certificates)
     : FServer(std::make_unique<httplib::SSLServer>(certificates.CertFile().toLocal8Bit().constData(),
                                                    certificates.KeyFile().toLocal8Bit().constData()))
 {
-    FServer->Get(".*", [this](const httplib::Request& in, httplib::Response& out) {
-        TFakeRequest request {in.method, in.path, in.target, {in.headers.begin(), in.headers.end()}};
+    const auto handle = [this](const httplib::Request& in, httplib::Response& out) {
+        TFakeRequest request {in.method, in.path, in.target, {in.headers.begin(), in.headers.end()}, in.body};
         TFakeResponse response;
         Serve(request, response);
         if (response.Drop || response.CutAfter >= 0) {
@@ -73,7 +73,9 @@ TFakeHttpsServer::TFakeHttpsServer(const TTestCertificates& certificates)
         } else {
             out.set_content(response.Body, response.ContentType.c_str());
         }
-    });
+    };
+    FServer->Get(".*", handle);
+    FServer->Post(".*", handle);
     // One request a connection: a server that ends must not wait out a client's keep-alive.
     FServer->set_keep_alive_max_count(1);
     FPort = FServer->bind_to_any_port("127.0.0.1");

@@ -23,6 +23,7 @@ struct TFakeRequest {
     std::string Path;   // without the query
     std::string Target; // as sent: path and query
     std::multimap<std::string, std::string> Headers;
+    std::string Body;
     std::string Header(const std::string& name) const; // empty when absent
     bool HasHeader(const std::string& name) const;
 };

@@ -162,7 +162,7 @@ private:
     std::shared_ptr<TThreadControl> FAppUpdateThread; // the update check in flight
     TLoginHelper* FLogin = nullptr; // the login in progress
     TVkIdSignIn FVkIdSignIn;        // the VK ID sign-in in progress
-    std::shared_ptr<TThreadControl> FTokenWork; // a code exchange or token renewal in flight
+    std::shared_ptr<TThreadControl> FTokenWork; // a code exchange or token renewal until delivered
     QDateTime FMessagesLastUpdate;
     bool FManualCheckUpdates = false;
     bool FCanClose = false;

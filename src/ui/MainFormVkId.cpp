@@ -57,6 +57,7 @@ void TMainForm::VkIdSignInFinished(const QByteArray& handBack)
     FTokenWork = RunThenDeliver<TTokenAnswer>(
         AliveWhile(this), [=] { return Ask([&] { return ExchangeVkIdCode(app, signIn, redirect, http); }); },
         [this, deviceId = redirect.DeviceID](TTokenAnswer& answer) {
+            FTokenWork.reset();
             SetTakesInput(true);
             if (!answer.Failure.isEmpty()) {
                 ShowError(QStringLiteral("Не удалось войти через VK ID: ") + answer.Failure);
@@ -78,7 +79,7 @@ bool TMainForm::TokenDue() const
 // service refused the token, a failure ends it.
 void TMainForm::RenewToken(bool endSessionOnFailure)
 {
-    if (FTokenWork && FTokenWork->Started && !FTokenWork->Terminated)
+    if (FTokenWork)
         return;
     const TVkIdApp app = VkIdApp();
     const QString refreshToken = AuthInfo->RefreshToken();
@@ -87,6 +88,7 @@ void TMainForm::RenewToken(bool endSessionOnFailure)
     FTokenWork = RunThenDeliver<TTokenAnswer>(
         AliveWhile(this), [=] { return Ask([&] { return RefreshVkIdTokens(app, refreshToken, deviceId, http); }); },
         [this, endSessionOnFailure](TTokenAnswer& answer) {
+            FTokenWork.reset();
             if (!answer.Failure.isEmpty()) {
                 if (endSessionOnFailure)
                     EndVkIdSession();

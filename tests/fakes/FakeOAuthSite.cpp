@@ -1,20 +1,10 @@
 #include "FakeOAuthSite.h"
 
-namespace {
-const char LoginPage[] = R"(<!DOCTYPE html>
-<html><head><meta charset="utf-8"><title>Вход</title></head>
-<body style="margin:0">
-<form action="/login" method="get">
-<input type="hidden" name="email" value="user@example.org">
-<input type="hidden" name="pass" value="secret">
-<button type="submit" style="position:fixed;left:0;top:0;width:100%;height:100%;font-size:28px">Войти</button>
-</form>
-</body></html>)";
-}
+#include "FakeLoginPage.h"
 
 TFakeOAuthSite::TFakeOAuthSite(const TTestCertificates& certificates) : FServer(certificates)
 {
-    TFakeResponse page = Answer(200, LoginPage);
+    TFakeResponse page = Answer(200, FakeLoginPage);
     page.ContentType = "text/html; charset=utf-8";
     FServer.On("/authorize", page);
     FServer.On("/login", [this](const TFakeRequest&) {

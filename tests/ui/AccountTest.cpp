@@ -2,6 +2,8 @@
 #include "VirtualDisplay.h"
 
 #include "fakes/FakeOAuthSite.h"
+#include "fakes/FakeVkId.h"
+#include "support/IniFile.h"
 #include "vk/AuthInfo.h"
 #include "vk/SignApiUrl.h"
 
@@ -46,6 +48,18 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(FForm.get()));
         ASSERT_TRUE(WaitForRefresh());
     }
+    // The live API, with a service key the API does not take and VK ID on the fake.
+    void StartLive(const TFakeVkId& vkId)
+    {
+        Store(1);
+        FApi.SetPeople({Person(1, true), Person(42, false)});
+        Start("AuthInfoPanelHidden=0\n", QString("ApiVersion=5.199\nServiceKey=unknown\nIdHost=%1\nAppID=%2\n"
+                                                 "RedirectUri=https://peerglow.invalid/vkid\n")
+                                             .arg(vkId.HostPort(), TFakeVkId::AppID));
+        FForm->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(FForm.get()));
+        ASSERT_TRUE(WaitForRefresh());
+    }
     template <typename T> T* Control(const char* name) const { return FForm->findChild<T*>(name); }
     // Starts the login and waits for its window.
     qulonglong OpenLogin()
@@ -60,7 +74,7 @@ protected:
         return window;
     }
     // The login form's button fills its page: click until the site has seen the form sent.
-    bool SubmitLogin(const TFakeOAuthSite& site, qulonglong window)
+    template <typename TSite> bool SubmitLogin(const TSite& site, qulonglong window)
     {
         return WaitUntil([&] {
             if (site.Requests("/login") == 0)
@@ -132,6 +146,43 @@ TEST_F(AccountTest, LoggingInConnectsAndExitDisconnects)
 }
 
 // However the login ends without a valid account, nothing changes and nothing is stored.
+TEST_F(AccountTest, SigningInWithVkIdStoresTheSessionAndTheNextRefreshUsesIt)
+{
+    TFakeVkId vkId(42);
+    FApi.SetLiveToken("access-1");
+    StartLive(vkId);
+    const qulonglong window = OpenLogin();
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(SubmitLogin(vkId, window));
+    ASSERT_TRUE(WaitUntilLoginEnded());
+    ASSERT_TRUE(WaitUntil([] { return AuthInfo->Connected(); }));
+    EXPECT_EQ(vkId.Grants("authorization_code"), 1);
+    EXPECT_EQ(AuthInfo->User()->ProfileID(), 42);
+    EXPECT_EQ(AuthInfo->Token(), "access-1");
+    const TIniFile stored = TIniFile::FromFile(AuthFile());
+    EXPECT_EQ(stored.ReadString("0", "RefreshToken", ""), "refresh-1");
+    EXPECT_EQ(stored.ReadString("0", "DeviceID", ""), TFakeVkId::DeviceID);
+    EXPECT_NEAR(stored.ReadString("0", "TokenExpires", "").toLongLong(), QDateTime::currentSecsSinceEpoch() + 3600, 60);
+    EXPECT_EQ(QFileInfo(AuthFile()).permissions() & 0x0FFF, QFileDevice::ReadUser | QFileDevice::WriteUser);
+    ASSERT_TRUE(WaitForRefresh());
+    EXPECT_TRUE(FForm->UserList().GetUser(0)->Online());
+    EXPECT_EQ(FApi.Requests().back().Header("Authorization"), "Bearer access-1");
+}
+
+TEST_F(AccountTest, AVkIdRedirectWithAnotherStateConnectsNothing)
+{
+    TFakeVkId vkId(42);
+    vkId.ForgeState(true);
+    StartLive(vkId);
+    const qulonglong window = OpenLogin();
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(SubmitLogin(vkId, window));
+    ASSERT_TRUE(WaitUntilLoginEnded());
+    QTest::qWait(300);
+    EXPECT_FALSE(AuthInfo->Connected());
+    EXPECT_EQ(vkId.Grants("authorization_code"), 0);
+}
+
 TEST_F(AccountTest, LoginsThatEndWithoutAnAccountChangeNothing)
 {
     const struct {
@@ -202,6 +253,18 @@ TEST_F(AccountTest, LoginEndsWithTheProgram)
 // The account panel and the message box, without a login.
 class AccountPanelTest : public MainFormFixture {
 protected:
+    // The live API, with a service key the API does not take and VK ID on the fake.
+    void StartLive(const TFakeVkId& vkId)
+    {
+        Store(1);
+        FApi.SetPeople({Person(1, true), Person(42, false)});
+        Start("AuthInfoPanelHidden=0\n", QString("ApiVersion=5.199\nServiceKey=unknown\nIdHost=%1\nAppID=%2\n"
+                                                 "RedirectUri=https://peerglow.invalid/vkid\n")
+                                             .arg(vkId.HostPort(), TFakeVkId::AppID));
+        FForm->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(FForm.get()));
+        ASSERT_TRUE(WaitForRefresh());
+    }
     template <typename T> T* Control(const char* name) const { return FForm->findChild<T*>(name); }
     void StoreAccount()
     {

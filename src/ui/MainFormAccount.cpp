@@ -149,7 +149,8 @@ void TMainForm::UpdateAuthPanel()
     FUi->lblAuthUserName->setVisible(!name.isEmpty());
     FUi->lblDisconnect->setVisible(connected);
     FUi->lblHideAuthInfo->setVisible(!connected);
-    FUi->Messages->setVisible(connected);
+    // Today's API gives messages to approved applications only.
+    FUi->Messages->setVisible(connected && Deployment().ApiVersion.isEmpty());
 }
 
 // Each message goes on top as five lines; what the box held moves down.

@@ -45,7 +45,7 @@ int TAvatar::DefaultImageIndex() const
 
 QString TAvatar::Filename() const
 {
-    const int profile = FUser ? FUser->ProfileID() : 0;
+    const qint64 profile = FUser ? FUser->ProfileID() : 0;
     return FDirectory + QString::number(profile) + UrlExtension(Url());
 }
 

@@ -4,8 +4,9 @@
 #include "base/FileIO.h"
 
 #include <QStringDecoder>
-#include <algorithm>
 #include <QStringEncoder>
+#include <algorithm>
+#include <limits>
 
 namespace {
 QString Decode(QStringConverter::Encoding encoding, QByteArrayView bytes, bool* failed = nullptr)
@@ -150,13 +151,19 @@ QString TIniFile::ReadString(const QString& section, const QString& key, const Q
 
 int TIniFile::ReadInteger(const QString& section, const QString& key, int fallback) const
 {
+    const qint64 value = ReadInt64(section, key, fallback);
+    return value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max() ? int(value) : fallback;
+}
+
+qint64 TIniFile::ReadInt64(const QString& section, const QString& key, qint64 fallback) const
+{
     const QString text = ReadString(section, key, QString());
     bool ok = false;
-    int value = 0;
+    qint64 value = 0;
     if (text.startsWith(QStringLiteral("0x"), Qt::CaseInsensitive))
-        value = text.mid(2).toInt(&ok, 16);
+        value = text.mid(2).toLongLong(&ok, 16);
     else
-        value = text.toInt(&ok, 10);
+        value = text.toLongLong(&ok, 10);
     return ok ? value : fallback;
 }
 
@@ -194,7 +201,7 @@ void TIniFile::WriteString(const QString& section, const QString& key, const QSt
     target.Lines.insert(insertAt, {key + QLatin1Char('=') + text, key, text.trimmed()});
 }
 
-void TIniFile::WriteInteger(const QString& section, const QString& key, int value)
+void TIniFile::WriteInteger(const QString& section, const QString& key, qint64 value)
 {
     WriteString(section, key, QString::number(value));
 }

@@ -30,11 +30,12 @@ public:
     QString ReadString(const QString& section, const QString& key, const QString& fallback) const;
     // Decimal, or hexadecimal with "0x"; anything else gives the fallback.
     int ReadInteger(const QString& section, const QString& key, int fallback) const;
+    qint64 ReadInt64(const QString& section, const QString& key, qint64 fallback) const;
     // Read as an integer; any value other than 0 is true.
     bool ReadBool(const QString& section, const QString& key, bool fallback) const;
 
     void WriteString(const QString& section, const QString& key, const QString& value);
-    void WriteInteger(const QString& section, const QString& key, int value);
+    void WriteInteger(const QString& section, const QString& key, qint64 value);
     void WriteBool(const QString& section, const QString& key, bool value);
     void DeleteKey(const QString& section, const QString& key);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtGlobal>
 #include <cstdint>
 
 // The kind of a VK page; also the index of its default avatar picture.
@@ -9,6 +10,6 @@ enum TProfileState : uint8_t { psNormal = 0, psHidden = 1, psDeleted = 2, psBann
 class TProfiledUser {
 public:
     virtual ~TProfiledUser() = default;
-    virtual int ProfileID() const = 0;
+    virtual qint64 ProfileID() const = 0;
     virtual TProfileState ProfileState() const = 0;
 };

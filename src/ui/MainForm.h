@@ -81,7 +81,7 @@ private:
     void ActConnectExecute();
     void LoginFinished(const TLoginResult& result);
     void EndLoginWindow();
-    void ConnectAccount(int profileId, const QString& token, const QString& secret);
+    void ConnectAccount(qint64 profileId, const QString& token, const QString& secret);
     void SetTakesInput(bool takes);
     void AuthUserUpdated(TVKUser& user);
     void LblDisconnectClick();

@@ -69,7 +69,7 @@ void TMainForm::EndLoginWindow()
     FLogin = nullptr;
 }
 
-void TMainForm::ConnectAccount(int profileId, const QString& token, const QString& secret)
+void TMainForm::ConnectAccount(qint64 profileId, const QString& token, const QString& secret)
 {
     AuthInfo->User()->SetProfileID(profileId);
     AuthInfo->SetToken(token);

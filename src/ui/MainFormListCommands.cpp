@@ -213,6 +213,6 @@ void TMainForm::UserListContextPopup(QPoint pos)
 bool TMainForm::HaveMe() const
 {
     bool valid = false;
-    const int me = Deployment().HaveMeProfileID.toInt(&valid);
+    const qint64 me = Deployment().HaveMeProfileID.toLongLong(&valid);
     return valid && FUserList->IndexOfProfileID(me) >= 0;
 }

@@ -65,7 +65,7 @@ void TMainForm::VkIdSignInFinished(const QByteArray& handBack)
             }
             const TVkIdTokens& tokens = answer.Tokens;
             AuthInfo->SetVkIdSession(tokens.RefreshToken, deviceId, tokens.Expires);
-            ConnectAccount(int(tokens.UserID), tokens.AccessToken, QString());
+            ConnectAccount(tokens.UserID, tokens.AccessToken, QString());
         });
 }
 

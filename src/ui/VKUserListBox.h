@@ -21,7 +21,7 @@ public:
     std::shared_ptr<TVKStoredUser> GetUser(int index) const;
     const TVKUsers& GetUsers() const { return FUsers; }
     int IndexOfPageID(const QString& pageId) const { return FUsers.IndexOfPageID(pageId); }
-    int IndexOfProfileID(int profileId) const { return FUsers.IndexOfProfileID(profileId); }
+    int IndexOfProfileID(qint64 profileId) const { return FUsers.IndexOfProfileID(profileId); }
     // The selected row stays with its person.
     void SortUsers();
     // The selected row, -1 when none.

@@ -44,7 +44,7 @@ void TAuthInfo::Disconnect()
 
 void TAuthInfo::LoadFromIniFile(const TIniFile& ini, const QString& section)
 {
-    FUser->SetProfileID(ini.ReadInteger(section, QStringLiteral("ProfileID"), 0));
+    FUser->SetProfileID(ini.ReadInt64(section, QStringLiteral("ProfileID"), 0));
     FUser->SetPageID(ini.ReadString(section, QStringLiteral("PageID"), QString()));
     FUser->SetName(ini.ReadString(section, QStringLiteral("Name"), QString()));
     FToken = ini.ReadString(section, QStringLiteral("Token"), QString());

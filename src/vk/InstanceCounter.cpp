@@ -2,7 +2,7 @@
 
 TInstanceCounter* InstanceCounter = nullptr;
 
-void TInstanceCounter::IncCounter(int key)
+void TInstanceCounter::IncCounter(qint64 key)
 {
     if (key <= 0)
         return;
@@ -10,7 +10,7 @@ void TInstanceCounter::IncCounter(int key)
     ++FCounts[key];
 }
 
-void TInstanceCounter::DecCounter(int key)
+void TInstanceCounter::DecCounter(qint64 key)
 {
     std::lock_guard lock(FMutex);
     const auto found = FCounts.find(key);
@@ -20,7 +20,7 @@ void TInstanceCounter::DecCounter(int key)
         FCounts.erase(found);
 }
 
-int TInstanceCounter::Count(int key) const
+int TInstanceCounter::Count(qint64 key) const
 {
     std::lock_guard lock(FMutex);
     return FCounts.value(key, 0);

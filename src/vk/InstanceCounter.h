@@ -7,13 +7,13 @@
 // with that id and may go only with the last of them. Users may be destroyed on workers.
 class TInstanceCounter {
 public:
-    void IncCounter(int key);
-    void DecCounter(int key);
-    int Count(int key) const;
+    void IncCounter(qint64 key);
+    void DecCounter(qint64 key);
+    int Count(qint64 key) const;
 
 private:
     mutable std::mutex FMutex;
-    QHash<int, int> FCounts;
+    QHash<qint64, int> FCounts;
 };
 
 // The program's one counter, created at start-up.

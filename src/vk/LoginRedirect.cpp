@@ -41,7 +41,7 @@ TLoginResult ParseRedirectUrl(const QString& url, const QString& blankPage)
         const QString name = entry.left(equals);
         const QString value = equals < 0 ? QString() : entry.mid(equals + 1);
         if (name == QLatin1String("user_id"))
-            result.ProfileID = value.toInt();
+            result.ProfileID = value.toLongLong();
         else if (name == QLatin1String("access_token"))
             result.Token = value;
         else if (name == QLatin1String("secret"))
@@ -62,7 +62,7 @@ TLoginResult ReadLoginHandBack(const QByteArray& text)
                                                           "Secret=([!-~]*)\\n\\z"));
     const QRegularExpressionMatch match = format.match(QString::fromLatin1(text));
     bool isNumber = false;
-    const int id = match.hasMatch() ? match.captured(1).toInt(&isNumber) : 0;
+    const qint64 id = match.hasMatch() ? match.captured(1).toLongLong(&isNumber) : 0;
     if (!isNumber)
         return {};
     return {id, match.captured(2), match.captured(3)};

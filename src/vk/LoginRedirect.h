@@ -5,7 +5,7 @@
 
 // What the login window obtained: a profile id above 0 only when the login succeeded.
 struct TLoginResult {
-    int ProfileID = 0;
+    qint64 ProfileID = 0;
     QString Token;
     QString Secret;
 };

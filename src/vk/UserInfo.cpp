@@ -86,10 +86,10 @@ std::vector<TUserInfo> ParseUsersAnswer(const QString& xml)
     return people;
 }
 
-int UidToInt(const QString& text)
+qint64 UidToInt(const QString& text)
 {
     bool ok = false;
-    const int value = text.trimmed().toInt(&ok);
+    const qint64 value = text.trimmed().toLongLong(&ok);
     if (!ok)
         throw Exception(QStringLiteral("'%1' is not a valid integer value").arg(text.left(64)));
     return value;

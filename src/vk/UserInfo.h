@@ -30,5 +30,5 @@ TUserInfo ParseOneUserAnswer(const QString& xml);
 std::vector<TUserInfo> ParseUsersAnswer(const QString& xml);
 
 // Conversions of the answer's numbers; a malformed or out-of-range text raises.
-int UidToInt(const QString& text);
+qint64 UidToInt(const QString& text);
 QDateTime UnixTimeToLocal(const QString& text);

@@ -37,7 +37,7 @@ TVKStoredUser::~TVKStoredUser()
         InstanceCounter->DecCounter(ProfileID());
 }
 
-void TVKStoredUser::SetProfileID(int value)
+void TVKStoredUser::SetProfileID(qint64 value)
 {
     if (value != ProfileID() && InstanceCounter) {
         InstanceCounter->DecCounter(ProfileID());
@@ -163,7 +163,7 @@ void TVKStoredUser::LoadFromIniFile(TIniFile& ini, const QString& section, const
     SetName(ini.ReadString(section, QStringLiteral("Name"), QString()));
     SetCustomName(ini.ReadString(section, QStringLiteral("CustomName"), QString()));
     FNotifyMode = ReadNotifyMode(ini.ReadString(section, NotifyKey, QString()));
-    SetProfileID(ini.ReadInteger(section, QStringLiteral("ProfileID"), 0));
+    SetProfileID(ini.ReadInt64(section, QStringLiteral("ProfileID"), 0));
     SetPageID(ini.ReadString(section, QStringLiteral("PageID"), QString()));
     SetLastOnline(ReadLastOnline(ini.ReadString(section, QStringLiteral("LastOnline"), QString())));
     SetProfileState(ReadState(ini, section));

@@ -23,7 +23,7 @@ public:
     explicit TVKStoredUser(const TPeopleFolders& folders);
     ~TVKStoredUser() override;
 
-    void SetProfileID(int value) override;
+    void SetProfileID(qint64 value) override;
     void DoUpdated() override;
     void LoadFromXMLNode(const TUserInfo& info, TRefreshWork& work) override;
 

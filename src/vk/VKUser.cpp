@@ -62,7 +62,7 @@ void TVKUser::SetName(const QString& value)
     FName = value;
 }
 
-void TVKUser::SetProfileID(int value)
+void TVKUser::SetProfileID(qint64 value)
 {
     if (value != FProfileID)
         FChanged = true;

@@ -34,8 +34,8 @@ public:
 
     QString Name() const { return FName; }
     void SetName(const QString& value);
-    int ProfileID() const override { return FProfileID; }
-    virtual void SetProfileID(int value);
+    qint64 ProfileID() const override { return FProfileID; }
+    virtual void SetProfileID(qint64 value);
     // The screen name, or "id" and the id; derived from Url while it is not known.
     QString PageID() const;
     void SetPageID(const QString& value);
@@ -94,7 +94,7 @@ protected:
 
 private:
     QString FName;
-    int FProfileID = 0;
+    qint64 FProfileID = 0;
     QString FPageID;
     TProfileState FProfileState = psNormal;
     TAvatar FAvatar;

@@ -12,7 +12,7 @@ int TVKUsers::IndexOfPageID(const QString& pageId) const
     return -1;
 }
 
-int TVKUsers::IndexOfProfileID(int profileId) const
+int TVKUsers::IndexOfProfileID(qint64 profileId) const
 {
     for (int i = 0; i < Count(); ++i)
         if (FUsers[size_t(i)]->ProfileID() == profileId)
@@ -32,13 +32,13 @@ void TVKUsers::LoadFromXML(const QString& xml, const THttpOptions& http) const
 void TVKUsers::ApplyPeople(const std::vector<TUserInfo>& people, TRefreshWork& work) const
 {
     // Listed people by id, each id's people in list order.
-    QMultiHash<int, TVKUser*> byId;
+    QMultiHash<qint64, TVKUser*> byId;
     byId.reserve(Count());
     for (auto it = FUsers.rbegin(); it != FUsers.rend(); ++it)
         byId.insert((*it)->ProfileID(), it->get());
     for (const TUserInfo& person : people) {
         // A malformed uid fails the refresh; an id of 0 is nobody's.
-        const int uid = UidToInt(person.Uid.value_or(QString()));
+        const qint64 uid = UidToInt(person.Uid.value_or(QString()));
         if (uid == 0)
             continue;
         for (auto it = byId.constFind(uid); it != byId.constEnd() && it.key() == uid; ++it)

@@ -16,7 +16,7 @@ public:
     void Exchange(int i, int j) { std::swap(FUsers.at(size_t(i)), FUsers.at(size_t(j))); }
     // First position whose page id is exactly the text (letter case counts); -1 when none.
     int IndexOfPageID(const QString& pageId) const;
-    int IndexOfProfileID(int profileId) const;
+    int IndexOfProfileID(qint64 profileId) const;
 
     // Fills the listed people from a several-person users.get answer, matching them by profile
     // id, then downloads their new pictures and writes their files; raises what failed.

@@ -9,7 +9,7 @@
 #include <vector>
 
 struct TFakePerson {
-    int Uid = 0;
+    qint64 Uid = 0;
     QString FirstName;
     QString LastName;
     QString ScreenName; // empty: the page is "id" and the uid

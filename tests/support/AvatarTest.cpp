@@ -18,9 +18,9 @@
 
 namespace {
 struct TOwner : TProfiledUser {
-    int Id = 42;
+    qint64 Id = 42;
     TProfileState State = psNormal;
-    int ProfileID() const override { return Id; }
+    qint64 ProfileID() const override { return Id; }
     TProfileState ProfileState() const override { return State; }
 };
 

@@ -137,7 +137,7 @@ TEST_F(ListCommandsTest, DeleteAsksNothingAndCountsAtOnce)
     ASSERT_TRUE(WaitForRefresh());
     ASSERT_EQ(FForm->windowTitle(), "2 пользователя онлайн");
     List().SelectIndex(0);
-    const int uid = List().GetUser(0)->ProfileID();
+    const qint64 uid = List().GetUser(0)->ProfileID();
     FForm->show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(FForm.get()));
     QTest::keyClick(&List(), Qt::Key_Delete);

@@ -126,6 +126,27 @@ TEST_F(LiveApiTest, FailuresReachEveryPersonAsTheirError)
     }
 }
 
+TEST_F(LiveApiTest, IdsBeyond32BitsAreKeptWhole)
+{
+    constexpr qint64 big = 4000000001;
+    TFakePerson person = TFakePerson::Named(1, true);
+    person.Uid = big;
+    person.ScreenName = "big";
+    FApi.SetPeople({person});
+    auto user = Person(0);
+    user->SetPageID("big");
+    TVKUsers list;
+    list.Add(user);
+    EXPECT_EQ(Refresh(list), "");
+    EXPECT_EQ(user->ProfileID(), big);
+    EXPECT_EQ(user->GetFilename(), "4000000001.ini");
+    user->Save(user->FilePath());
+    auto stored = Person(0);
+    stored->Load(user->FilePath());
+    EXPECT_EQ(stored->ProfileID(), big);
+    EXPECT_EQ(stored->Name(), "Имя1 Фамилия");
+}
+
 TEST_F(LiveApiTest, OnePersonLookupTellsAWrongAddress)
 {
     FApi.SetPeople({TFakePerson::Named(1)});

@@ -253,18 +253,6 @@ TEST_F(AccountTest, LoginEndsWithTheProgram)
 // The account panel and the message box, without a login.
 class AccountPanelTest : public MainFormFixture {
 protected:
-    // The live API, with a service key the API does not take and VK ID on the fake.
-    void StartLive(const TFakeVkId& vkId)
-    {
-        Store(1);
-        FApi.SetPeople({Person(1, true), Person(42, false)});
-        Start("AuthInfoPanelHidden=0\n", QString("ApiVersion=5.199\nServiceKey=unknown\nIdHost=%1\nAppID=%2\n"
-                                                 "RedirectUri=https://peerglow.invalid/vkid\n")
-                                             .arg(vkId.HostPort(), TFakeVkId::AppID));
-        FForm->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(FForm.get()));
-        ASSERT_TRUE(WaitForRefresh());
-    }
     template <typename T> T* Control(const char* name) const { return FForm->findChild<T*>(name); }
     void StoreAccount()
     {

@@ -1,9 +1,11 @@
 // The demo: a simulated VK service on this machine in which twenty people come and go, and the
 // program run against it from a folder of its own. Closing the program ends the demo.
-//   peerglow_demo PROGRAM DEMO_DIR
+//   peerglow_demo PROGRAM DEMO_DIR [--live]
+// With --live the service speaks today's JSON API, and the account signs in with VK ID.
 
 #include "fakes/FakeOAuthSite.h"
 #include "fakes/FakeVkApi.h"
+#include "fakes/FakeVkId.h"
 #include "fakes/TestCertificates.h"
 #include "fakes/TestFiles.h"
 
@@ -59,7 +61,7 @@ QByteArray Picture(int index)
 }
 
 // The program in a folder of its own: bin/ with its sounds, UserData/ with the list and settings.
-bool PrepareFolder(const QString& program, const QString& dir, const TFakeVkApi& api, const TFakeOAuthSite& oauth)
+bool PrepareFolder(const QString& program, const QString& dir, const QString& deployment)
 {
     QDir(dir + "/bin").removeRecursively();
     QDir().mkpath(dir + "/bin/audio");
@@ -70,8 +72,7 @@ bool PrepareFolder(const QString& program, const QString& dir, const TFakeVkApi&
         || !QFile::copy(programDir + "/peerglow-login", dir + "/bin/peerglow-login"))
         return false;
     QString settings = "[General]\nAutoLoad=0\nUpdateInterval=3\nDisableUpdates=1\nShowOfflineNotifications=1\n"
-                       "MinimizeOnClose=0\n[Deployment]\nApiHost=" + api.HostPort() + "\nSiteHost=" + api.HostPort()
-                       + "\nOAuthHost=" + oauth.HostPort() + "\nCAFile=" + TTestCertificates::Shared().CAFile() + "\n";
+                       "MinimizeOnClose=0\n[Deployment]\nCAFile=" + TTestCertificates::Shared().CAFile() + "\n" + deployment;
     if (!WriteTestFile(dir + "/UserData/Settings.ini", settings.toUtf8()))
         return false;
     for (int i = 0; i < People; ++i) {
@@ -89,9 +90,10 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen"); // the service draws its pictures without a screen
     QGuiApplication application(argc, argv);
     if (argc < 3) {
-        std::fprintf(stderr, "usage: peerglow_demo PROGRAM DEMO_DIR\n");
+        std::fprintf(stderr, "usage: peerglow_demo PROGRAM DEMO_DIR [--live]\n");
         return 2;
     }
+    const bool live = argc > 3 && QByteArray(argv[3]) == "--live";
     const QString program = QString::fromLocal8Bit(argv[1]);
     const QString dir = QDir(QString::fromLocal8Bit(argv[2])).absolutePath();
 
@@ -107,15 +109,29 @@ int main(int argc, char** argv)
         person.Photo50 = api.Url(photo);
         person.Online = i % 3 == 0;
         person.LastSeen = QDateTime::currentSecsSinceEpoch() - 600 * (i + 1);
+        person.Platform = 1 + i % 7;
+        if (i % 5 == 4) // some hide when they were last seen
+            person.SeenStatus = i % 2 ? "recently" : "last_week";
         people.push_back(person);
     }
     api.SetPeople(people);
     // "Подключить аккаунт..." logs in on a fake login page as a demo account.
     TFakeOAuthSite oauth;
     oauth.SetRedirectFragment(TFakeOAuthSite::Granted(std::to_string(DemoAccount().Uid), "demo", "demo"));
+    TFakeVkId vkId(DemoAccount().Uid);
     people.push_back(DemoAccount()); // known to the service, not on the list
     api.SetPeople(people);
-    if (!PrepareFolder(program, dir, api, oauth)) {
+    QString deployment = "ApiHost=" + api.HostPort() + "\nSiteHost=" + api.HostPort() + "\nOAuthHost=" + oauth.HostPort()
+        + "\n";
+    if (live) {
+        QStringList tokens {"demo-key"};
+        for (int n = 1; n < 100; ++n)
+            tokens << "access-" + QString::number(n);
+        api.SetLiveTokens(tokens);
+        deployment += QString("ApiVersion=%1\nServiceKey=demo-key\nIdHost=%2\nAppID=%3\nRedirectUri=https://peerglow.invalid/demo\n")
+                          .arg(TFakeVkApi::LiveVersion, vkId.HostPort(), TFakeVkId::AppID);
+    }
+    if (!PrepareFolder(program, dir, deployment)) {
         std::fprintf(stderr, "peerglow_demo: cannot prepare %s\n", qPrintable(dir));
         return 1;
     }

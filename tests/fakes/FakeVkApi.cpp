@@ -102,10 +102,10 @@ QString TFakeVkApi::ErrorXml(int code, const QString& message)
         .arg(message.toHtmlEscaped());
 }
 
-void TFakeVkApi::SetLiveToken(const QString& token)
+void TFakeVkApi::SetLiveTokens(const QStringList& tokens)
 {
     std::lock_guard lock(FMutex);
-    FLiveToken = token;
+    FLiveTokens = tokens;
 }
 
 std::string TFakeVkApi::ErrorJson(int code, const QString& message)
@@ -213,7 +213,8 @@ TFakeResponse TFakeVkApi::LiveUsersGet(const TFakeRequest& request)
     std::lock_guard lock(FMutex);
     if (Param(request, "v") != LiveVersion)
         return JsonAnswer(ErrorJson(8, "Invalid request: v is required"), FDelay);
-    if (FLiveToken.isEmpty() || request.Header("Authorization") != "Bearer " + FLiveToken.toStdString())
+    const QString authorization = QString::fromStdString(request.Header("Authorization"));
+    if (!authorization.startsWith("Bearer ") || !FLiveTokens.contains(authorization.mid(7)))
         return JsonAnswer(ErrorJson(5, "User authorization failed: invalid access_token (4)."), FDelay);
     if (auto response = Override(true))
         return *response;

@@ -61,8 +61,9 @@ public:
     void SetError(int code, const QString& message);
     // Every answer has this HTTP status instead (0: none).
     void SetStatus(int status);
-    // The bearer token the JSON protocol accepts.
-    void SetLiveToken(const QString& token);
+    // The bearer tokens the JSON protocol accepts.
+    void SetLiveToken(const QString& token) { SetLiveTokens({token}); }
+    void SetLiveTokens(const QStringList& tokens);
     static constexpr const char* LiveVersion = "5.199";
 
     // A picture served at path (under /photos/), for the people's photo addresses.
@@ -96,5 +97,5 @@ private:
     int FErrorCode = 0;
     QString FErrorMessage;
     int FStatus = 0;
-    QString FLiveToken;
+    QStringList FLiveTokens;
 };

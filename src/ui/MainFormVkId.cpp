@@ -2,6 +2,7 @@
 
 #include "app/ProgramObjects.h"
 #include "base/Worker.h"
+#include "net/VKHttp.h"
 #include "support/Clock.h"
 #include "support/Deployment.h"
 #include "support/Directories.h"
@@ -26,7 +27,7 @@ TTokenAnswer Ask(const std::function<TVkIdTokens()>& call)
     try {
         return {call(), {}};
     } catch (const std::exception& error) {
-        return {{}, QString::fromUtf8(error.what())};
+        return {{}, GetHttpErrorText(error)};
     }
 }
 

@@ -109,7 +109,7 @@ void ParseAndApply(benchmark::State& state, bool live)
     for (const auto& user : world.List)
         pageIds.append(user->PageID());
     const TUsersGet request(CurrentApiAccess(), pageIds);
-    const QByteArray answer = request.Fetch(CurrentHttpOptions());
+    const TUsersAnswer answer = request.Fetch(CurrentHttpOptions());
     qint64 applyNs = 0;
     qint64 parseNs = 0;
     for (auto _ : state) {

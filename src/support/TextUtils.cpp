@@ -3,6 +3,7 @@
 #include "platform/Platform.h"
 
 #include <QCryptographicHash>
+#include <QUrl>
 #include <QUuid>
 
 namespace {
@@ -81,4 +82,9 @@ QString MD5Hex(const QString& text, bool lower)
     const QByteArray hex = QCryptographicHash::hash(ToAscii7(text), QCryptographicHash::Md5).toHex();
     const QString digits = QString::fromLatin1(hex);
     return lower ? digits : digits.toUpper();
+}
+
+QString UrlEncoded(const QString& text)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(text));
 }

@@ -13,6 +13,8 @@ QString NewGuidString();
 QString JoinStrings(const QStringList& list, const QString& separator);
 QString StripPrefix(const QString& text, const QStringList& prefixes);
 QString GetUrlLastSegment(const QString& url);
+// Percent-encoded for a query value: everything but RFC 3986's unreserved characters.
+QString UrlEncoded(const QString& text);
 
 QString XorString(const QString& text, const QString& key);
 QString ScrambleText(const QString& text);

@@ -9,10 +9,9 @@
 #include "support/Clock.h"
 #include "support/OpenBrowser.h"
 #include "support/ProgramSettings.h"
+#include "vk/ApiError.h"
 #include "vk/AuthInfo.h"
 #include "vk/UpdateUsersThread.h"
-
-#include "vk/ApiError.h"
 
 #include <QHash>
 #include <QPainter>

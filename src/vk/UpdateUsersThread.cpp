@@ -18,15 +18,15 @@ struct TFetched {
 TFetched Fetch(const TUsersGet& request, const THttpOptions& http, bool single)
 {
     TFetched fetched;
-    QByteArray body;
+    TUsersAnswer answer;
     try {
-        body = request.Fetch(http);
+        answer = request.Fetch(http);
     } catch (...) {
         fetched.RequestError = std::current_exception();
         return fetched;
     }
     try {
-        fetched.People = request.Read(body, single);
+        fetched.People = request.Read(answer, single);
     } catch (...) {
         fetched.ParseError = std::current_exception();
     }

@@ -4,8 +4,7 @@
 #include "SignApiUrl.h"
 #include "base/Exception.h"
 #include "net/VKHttp.h"
-
-#include <QUrl>
+#include "support/TextUtils.h"
 
 namespace {
 const QString XmlPathFormat =
@@ -22,9 +21,8 @@ QString LiveUrl(const TApiAccess& access, const QStringList& pageIds)
 {
     QStringList ids;
     for (const QString& id : pageIds)
-        ids.append(QString::fromLatin1(QUrl::toPercentEncoding(id)));
-    return LiveUrlFormat.arg(access.ApiHost, ids.join(QLatin1Char(',')),
-                             QString::fromLatin1(QUrl::toPercentEncoding(access.ApiVersion)));
+        ids.append(UrlEncoded(id));
+    return LiveUrlFormat.arg(access.ApiHost, ids.join(QLatin1Char(',')), UrlEncoded(access.ApiVersion));
 }
 }
 
@@ -36,23 +34,21 @@ TUsersGet::TUsersGet(const TApiAccess& access, const QStringList& pageIds)
 {
 }
 
-QByteArray TUsersGet::Fetch(const THttpOptions& http) const
+TUsersAnswer TUsersGet::Fetch(const THttpOptions& http) const
 {
     TVKHttp client(http);
     client.SetBearerToken(FBearerToken);
-    QByteArray body = client.Get(FUrl);
-    if (body.isEmpty())
+    TUsersAnswer answer {client.Get(FUrl), client.ResponseCharset()};
+    if (answer.Body.isEmpty())
         throw Exception(QStringLiteral("Empty response"));
-    // The XML answer is read as text in the character set it declares.
-    if (!FLive)
-        body = DecodeBody(body, client.ResponseCharset()).toUtf8();
-    return body;
+    return answer;
 }
 
-std::vector<TUserInfo> TUsersGet::Read(const QByteArray& answer, bool single) const
+std::vector<TUserInfo> TUsersGet::Read(const TUsersAnswer& answer, bool single) const
 {
     if (FLive)
-        return single ? std::vector<TUserInfo> {ParseLiveOneUserAnswer(answer)} : ParseLiveUsersAnswer(answer);
-    const QString xml = QString::fromUtf8(answer);
+        return single ? std::vector<TUserInfo> {ParseLiveOneUserAnswer(answer.Body)} : ParseLiveUsersAnswer(answer.Body);
+    // The XML answer is read as text in the character set it declares.
+    const QString xml = DecodeBody(answer.Body, answer.Charset);
     return single ? std::vector<TUserInfo> {ParseOneUserAnswer(xml)} : ParseUsersAnswer(xml);
 }

@@ -8,16 +8,22 @@
 #include <QStringList>
 #include <vector>
 
+// An answer as it came, with the character set it declares (empty when none).
+struct TUsersAnswer {
+    QByteArray Body;
+    QString Charset;
+};
+
 // One users.get request in the protocol the access speaks: the signed XML one, or today's JSON
 // API with a bearer token. Everything past it reads the same plain values.
 class TUsersGet {
 public:
     TUsersGet(const TApiAccess& access, const QStringList& pageIds);
 
-    // The answer as it came; raises what the request failed with, an empty answer included.
-    QByteArray Fetch(const THttpOptions& http) const;
+    // Raises what the request failed with, an empty answer included.
+    TUsersAnswer Fetch(const THttpOptions& http) const;
     // The people of an answer; raises its error or a parse failure.
-    std::vector<TUserInfo> Read(const QByteArray& answer, bool single) const;
+    std::vector<TUserInfo> Read(const TUsersAnswer& answer, bool single) const;
 
 private:
     QString FUrl;

@@ -3,6 +3,7 @@
 #include "base/Exception.h"
 #include "net/VKHttp.h"
 #include "support/Clock.h"
+#include "support/TextUtils.h"
 
 #include <QCryptographicHash>
 #include <QJsonDocument>
@@ -21,16 +22,11 @@ QString RandomText(int length)
     return text;
 }
 
-QString Encoded(const QString& value)
-{
-    return QString::fromLatin1(QUrl::toPercentEncoding(value));
-}
-
 QByteArray Form(const QList<std::pair<QString, QString>>& fields)
 {
     QByteArray form;
     for (const auto& [name, value] : fields)
-        form += (form.isEmpty() ? "" : "&") + name.toLatin1() + '=' + QUrl::toPercentEncoding(value);
+        form += (form.isEmpty() ? "" : "&") + name.toLatin1() + '=' + UrlEncoded(value).toLatin1();
     return form;
 }
 
@@ -59,7 +55,7 @@ TVkIdSignIn NewVkIdSignIn(const TVkIdApp& app)
     signIn.State = RandomText(32);
     signIn.AuthorizeUrl = QStringLiteral("https://%1/authorize?response_type=code&client_id=%2&redirect_uri=%3"
                                          "&state=%4&code_challenge=%5&code_challenge_method=S256")
-                              .arg(app.IdHost, Encoded(app.AppID), Encoded(app.RedirectUri), signIn.State,
+                              .arg(app.IdHost, UrlEncoded(app.AppID), UrlEncoded(app.RedirectUri), signIn.State,
                                    CodeChallenge(signIn.Verifier));
     return signIn;
 }

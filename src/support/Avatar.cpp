@@ -1,14 +1,17 @@
 #include "Avatar.h"
 
-
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QPainter>
+#include <algorithm>
 
 QString UrlExtension(const QString& url)
 {
-    const QString trimmed = url.trimmed();
+    // Today's picture addresses carry a query (size, crop...) that changes on its own.
+    QString trimmed = url.trimmed();
+    const auto query = std::find_if(trimmed.cbegin(), trimmed.cend(), [](QChar c) { return c == u'?' || c == u'#'; });
+    trimmed.truncate(query - trimmed.cbegin());
     const qsizetype dot = trimmed.lastIndexOf(QLatin1Char('.'));
     if (dot < 0)
         return {};
@@ -26,6 +29,13 @@ QString TAvatar::Url() const
 void TAvatar::SetUrl(const QString& url)
 {
     FUrl = url;
+}
+
+void TAvatar::ChangeUrl(const QString& url)
+{
+    const QString old = Filename();
+    SetUrl(url);
+    FReplaces = old != Filename() ? old : QString();
 }
 
 TDefaultImageList TAvatar::DefaultImageList() const
@@ -125,7 +135,7 @@ void TAvatar::LoadFromStream(QIODevice& stream)
 
 TAvatarRequest TAvatar::Request() const
 {
-    return {Url(), Filename(), FSaveToDisk, DefaultImage()};
+    return {Url(), Filename(), FSaveToDisk, DefaultImage(), FReplaces};
 }
 
 void TAvatar::Apply(const TAvatarResult& result)

@@ -22,6 +22,7 @@ struct TAvatarRequest {
     QString Filename;
     bool SaveToDisk = false;
     TNicePicture Default;
+    QString Replaces; // the cache file of the previous address, when its name was another
 };
 
 // What a download leaves: the picture to show (none: keep the previous one) and its error.
@@ -41,6 +42,9 @@ public:
 
     QString Url() const;
     void SetUrl(const QString& url);
+    // A new address from the service: the next download's request replaces the cache file
+    // the old address named, when the new one names another.
+    void ChangeUrl(const QString& url);
     const TProfiledUser* User() const { return FUser; }
     void SetUser(const TProfiledUser* user) { FUser = user; }
     TDefaultImageList DefaultImageList() const;
@@ -78,6 +82,7 @@ private:
     mutable TNicePicture FPicture;
     mutable QString FPendingFile; // decoded into FPicture when first wanted
     QString FUrl;
+    QString FReplaces;
     TDefaultImageList FDefaultImageList;
     const TProfiledUser* FUser = nullptr;
     bool FSaveToDisk = false;
@@ -87,5 +92,6 @@ private:
 // The default picture first, then the data decoded by content; see Apply for what shows after.
 TAvatarResult DecodeAvatar(const TNicePicture& fallback, QIODevice& stream);
 
-// The extension of a picture address: from its last "." on, unless a backslash or colon follows.
+// The extension of a picture address without its query and fragment: from its last "." on,
+// unless a backslash or colon follows.
 QString UrlExtension(const QString& url);

@@ -2,6 +2,7 @@
 
 #include "VKStoredUser.h"
 #include "VKUsers.h"
+#include "support/AvatarCache.h"
 #include "support/Directories.h"
 #include "support/IniFile.h"
 #include "support/TextUtils.h"
@@ -55,6 +56,7 @@ void LoadPersonFiles(TVKUsers& list, const TPeopleFolders& folders)
 
 void LoadUsers(TVKUsers& list, const QString& dataDir, const TPeopleFolders& folders)
 {
+    TidyAvatarCache(folders.Avatars);
     const QString legacyPath = dataDir + QStringLiteral("Users.ini");
     if (QFile::exists(legacyPath))
         ConvertLegacyList(list, legacyPath, folders);

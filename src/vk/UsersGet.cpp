@@ -9,26 +9,30 @@
 namespace {
 const QString XmlPathFormat =
     QStringLiteral("/method/users.get.xml?uids=%1&fields=online,photo_50,screen_name,last_seen,online_mobile");
-const QString LiveUrlFormat = QStringLiteral(
-    "https://%1/method/users.get?user_ids=%2&fields=online,online_mobile,online_info,last_seen,photo_50,screen_name&v=%3");
+const QString LiveUrlFormat = QStringLiteral("https://%1/method/users.get");
+const QString LiveFormFormat =
+    QStringLiteral("user_ids=%1&fields=online,online_mobile,online_info,last_seen,photo_50,screen_name&v=%2");
 
 QString XmlPath(const QStringList& pageIds)
 {
     return XmlPathFormat.arg(pageIds.join(QLatin1Char(',')));
 }
 
-QString LiveUrl(const TApiAccess& access, const QStringList& pageIds)
+// The parameters go in a form body: a long list would pass the front servers' limit on a
+// request line (they answer 414 for a few hundred page names).
+QByteArray LiveForm(const TApiAccess& access, const QStringList& pageIds)
 {
     QStringList ids;
     for (const QString& id : pageIds)
         ids.append(UrlEncoded(id));
-    return LiveUrlFormat.arg(access.ApiHost, ids.join(QLatin1Char(',')), UrlEncoded(access.ApiVersion));
+    return LiveFormFormat.arg(ids.join(QLatin1Char(',')), UrlEncoded(access.ApiVersion)).toLatin1();
 }
 }
 
 TUsersGet::TUsersGet(const TApiAccess& access, const QStringList& pageIds)
-    : FUrl(access.Live() ? LiveUrl(access, pageIds)
+    : FUrl(access.Live() ? LiveUrlFormat.arg(access.ApiHost)
                          : ApiUrl(access.ApiHost, XmlPath(pageIds), access.Token, access.Secret)),
+      FForm(access.Live() ? LiveForm(access, pageIds) : QByteArray()),
       FBearerToken(access.Live() ? access.Token : QString()),
       FLive(access.Live())
 {
@@ -38,7 +42,8 @@ TUsersAnswer TUsersGet::Fetch(const THttpOptions& http) const
 {
     TVKHttp client(http);
     client.SetBearerToken(FBearerToken);
-    TUsersAnswer answer {client.Get(FUrl), client.ResponseCharset()};
+    QByteArray body = FLive ? client.PostForm(FUrl, FForm) : client.Get(FUrl);
+    TUsersAnswer answer {std::move(body), client.ResponseCharset()};
     if (answer.Body.isEmpty())
         throw Exception(QStringLiteral("Empty response"));
     return answer;

@@ -27,6 +27,7 @@ public:
 
 private:
     QString FUrl;
+    QByteArray FForm; // today's API only
     QString FBearerToken;
     bool FLive;
 };

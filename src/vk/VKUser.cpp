@@ -190,7 +190,7 @@ void TVKUser::LoadFromXMLNode(const TUserInfo& info, TRefreshWork& work)
         SetLastOnline(UnixTimeToLocal(*info.LastSeenTime));
     if (avatarUrl != FAvatar.Url() || state != oldState) {
         FChanged = true;
-        FAvatar.SetUrl(avatarUrl);
+        FAvatar.ChangeUrl(avatarUrl);
         if (FAutoLoadAvatar)
             work.AddAvatarUpdate(shared_from_this());
     }

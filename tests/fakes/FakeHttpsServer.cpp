@@ -48,8 +48,8 @@ TFakeHttpsServer::TFakeHttpsServer(const TTestCertificates& certificates)
     : FServer(std::make_unique<httplib::SSLServer>(certificates.CertFile().toLocal8Bit().constData(),
                                                    certificates.KeyFile().toLocal8Bit().constData()))
 {
-    const auto handle = [this](const httplib::Request& in, httplib::Response& out) {
-        TFakeRequest request {in.method, in.path, in.target, {in.headers.begin(), in.headers.end()}, in.body};
+    const auto handle = [this](const httplib::Request& in, const std::string& body, httplib::Response& out) {
+        TFakeRequest request {in.method, in.path, in.target, {in.headers.begin(), in.headers.end()}, body};
         TFakeResponse response;
         Serve(request, response);
         if (response.Drop || response.CutAfter >= 0) {
@@ -74,8 +74,16 @@ TFakeHttpsServer::TFakeHttpsServer(const TTestCertificates& certificates)
             out.set_content(response.Body, response.ContentType.c_str());
         }
     };
-    FServer->Get(".*", handle);
-    FServer->Post(".*", handle);
+    FServer->Get(".*", [handle](const httplib::Request& in, httplib::Response& out) { handle(in, in.body, out); });
+    // Read by hand: the library refuses a form over 8 KB (413), which the service takes.
+    FServer->Post(".*", [handle](const httplib::Request& in, httplib::Response& out, const httplib::ContentReader& read) {
+        std::string body;
+        read([&body](const char* data, size_t size) {
+            body.append(data, size);
+            return true;
+        });
+        handle(in, body, out);
+    });
     // One request a connection: a server that ends must not wait out a client's keep-alive.
     FServer->set_keep_alive_max_count(1);
     FPort = FServer->bind_to_any_port("127.0.0.1");

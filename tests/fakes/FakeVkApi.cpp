@@ -16,13 +16,20 @@ std::string Element(const char* name, const QString& value)
     return QByteArray("<").append(name).append('>').append(text).append("</").append(name).append('>').toStdString();
 }
 
+// A parameter from the query, or from a form body.
 QString Param(const TFakeRequest& request, const char* name)
 {
     const qsizetype question = qsizetype(request.Target.find('?'));
-    if (question < 0)
-        return {};
-    return QUrlQuery(QString::fromStdString(request.Target.substr(size_t(question) + 1)))
-        .queryItemValue(QLatin1String(name), QUrl::FullyDecoded);
+    std::string query = question < 0 ? std::string() : request.Target.substr(size_t(question) + 1);
+    if (request.Header("Content-Type") == "application/x-www-form-urlencoded")
+        query += "&" + request.Body;
+    return QUrlQuery(QString::fromStdString(query)).queryItemValue(QLatin1String(name), QUrl::FullyDecoded);
+}
+
+// nginx's default: a request line that does not fit in 8 KB is refused before anything reads it.
+bool RequestLineTooLong(const TFakeRequest& request)
+{
+    return (request.Method + " " + request.Target + " HTTP/1.1\r\n").size() > 8192;
 }
 
 TFakeResponse XmlAnswer(const std::string& body, int delay)
@@ -106,6 +113,12 @@ void TFakeVkApi::SetLiveTokens(const QStringList& tokens)
 {
     std::lock_guard lock(FMutex);
     FLiveTokens = tokens;
+}
+
+void TFakeVkApi::SetLiveAnswer(const QByteArray& json)
+{
+    std::lock_guard lock(FMutex);
+    FLiveAnswer = json.toStdString();
 }
 
 std::string TFakeVkApi::ErrorJson(int code, const QString& message)
@@ -211,6 +224,11 @@ std::vector<const TFakePerson*> TFakeVkApi::Find(const QStringList& ids) const
 TFakeResponse TFakeVkApi::LiveUsersGet(const TFakeRequest& request)
 {
     std::lock_guard lock(FMutex);
+    if (RequestLineTooLong(request)) {
+        TFakeResponse response = Answer(414, "<html><center><h1>414 Request-URI Too Large</h1></center></html>");
+        response.ContentType = "text/html";
+        return response;
+    }
     if (Param(request, "v") != LiveVersion)
         return JsonAnswer(ErrorJson(8, "Invalid request: v is required"), FDelay);
     const QString authorization = QString::fromStdString(request.Header("Authorization"));
@@ -218,6 +236,8 @@ TFakeResponse TFakeVkApi::LiveUsersGet(const TFakeRequest& request)
         return JsonAnswer(ErrorJson(5, "User authorization failed: invalid access_token (4)."), FDelay);
     if (auto response = Override(true))
         return *response;
+    if (!FLiveAnswer.empty())
+        return JsonAnswer(FLiveAnswer, FDelay);
     const QStringList ids = Param(request, "user_ids").split(QLatin1Char(','), Qt::SkipEmptyParts);
     QJsonArray people;
     for (const TFakePerson* person : Find(ids))

@@ -45,8 +45,9 @@ struct TFakeMessage {
 
 // The VK API's users.get and messages.get on a fake HTTPS server, answering from scripted people
 // and messages in the service's own XML shape. It can also delay, fail, answer empty or garbage.
-// users.get also answers today's JSON protocol: it wants the version and the bearer token, and
-// answers an error object without them.
+// users.get also answers today's JSON protocol, parameters in the query or a form body: it wants
+// the version and the bearer token, and answers an error object without them. A request line
+// over 8 KB is refused with 414, as the service's front servers do.
 class TFakeVkApi {
 public:
     enum class TMode { Normal, Empty, Garbage, Drop };
@@ -64,6 +65,8 @@ public:
     // The bearer tokens the JSON protocol accepts.
     void SetLiveToken(const QString& token) { SetLiveTokens({token}); }
     void SetLiveTokens(const QStringList& tokens);
+    // The JSON protocol's users.get answers this body as it stands (empty: from the people).
+    void SetLiveAnswer(const QByteArray& json);
     static constexpr const char* LiveVersion = "5.199";
 
     // A picture served at path (under /photos/), for the people's photo addresses.
@@ -98,4 +101,5 @@ private:
     QString FErrorMessage;
     int FStatus = 0;
     QStringList FLiveTokens;
+    std::string FLiveAnswer;
 };

@@ -75,6 +75,9 @@ TEST_F(AvatarTest, CacheFileNameFollowsTheAddress)
         {"https://cs.vk.me/u42/abc.jpg", "42.jpg"},
         {" https://cs.vk.me/u42/abc.GIF ", "42.GIF"},
         {"https://vk.com/images/camera", "42.com/images/camera"},
+        {"https://sun1-18.userapi.com/s/v1/if1/Ab.jpg?size=50x50&quality=96&crop=457,8,1685,1685&ava=1", "42.jpg"},
+        {"https://sun9-7.userapi.com/impg/x.jpg?sign=0f.1e&type=album", "42.jpg"},
+        {"https://vk.com/images/camera_50.png#x.gif", "42.png"},
         {"c:\\pictures\\a.b\\photo", "42"},
         {"", "42"},
     };

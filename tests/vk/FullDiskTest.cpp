@@ -22,7 +22,7 @@ TEST_F(FullDiskTest, FailedWriteRaisesAndKeepsThePreviousFile)
     struct Case { const char* kind; QString path; std::function<void()> write; };
     const auto person = Person(5);
     person->SetName("Имя Фамилия");
-    TAvatarRequest picture {pictures.Url("/new.png"), FDir + "/Avatars/5.png", true, {}};
+    TAvatarRequest picture {pictures.Url("/new.png"), FDir + "/Avatars/5.png", true, {}, {}};
     const Case cases[] = {
         {"settings", Settings->AvatarsPath() + "../Settings.ini", [] { Settings->Save(); }},
         {"person", person->FilePath(), [&] { person->Save(person->FilePath()); }},

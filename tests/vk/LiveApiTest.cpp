@@ -1,49 +1,12 @@
-#include "ApiFixture.h"
+#include "LiveApiFixture.h"
 
 #include "net/VKHttp.h"
 #include "support/DateTimeText.h"
 #include "vk/ApiError.h"
 #include "vk/LiveUsersAnswer.h"
-#include "vk/UpdateUsersThread.h"
 
 namespace {
-// Today's JSON API with a service key, against the fake API.
-class LiveApiTest : public ApiFixture {
-protected:
-    void SetUp() override
-    {
-        ApiFixture::SetUp();
-        TDeploymentValues deployment = Deployment();
-        deployment.ApiVersion = TFakeVkApi::LiveVersion;
-        deployment.ServiceKey = "service-key";
-        Settings->SetDeployment(deployment);
-        FApi.SetLiveToken("service-key");
-    }
-    TVKUsers Listed(std::initializer_list<int> ids)
-    {
-        TVKUsers list;
-        for (int id : ids) {
-            auto user = Person(id);
-            user->SetPageID("id" + QString::number(id));
-            list.Add(user);
-        }
-        return list;
-    }
-    // The refresh's list error, empty when it succeeded.
-    QString Refresh(const TVKUsers& list)
-    {
-        QString error;
-        TUpdateUsersThread refresh(list, CurrentApiAccess());
-        refresh.OnError = [&error](const TVKUsers& users) { error = users.GetUser(0)->ErrorText(); };
-        refresh.Start();
-        EXPECT_TRUE(WaitForWorkers());
-        return error;
-    }
-    static TVKStoredUser& At(const TVKUsers& list, int index)
-    {
-        return static_cast<TVKStoredUser&>(*list.GetUser(index));
-    }
-};
+using LiveApiTest = LiveApiFixture;
 
 TFakePerson With(int uid, const std::function<void(TFakePerson&)>& change)
 {
@@ -85,8 +48,11 @@ TEST_F(LiveApiTest, FirstRefreshListsEveryKindOfPage)
 
     const std::vector<TFakeRequest> requests = FApi.Requests();
     ASSERT_EQ(requests.size(), 1u);
-    EXPECT_EQ(requests[0].Target, "/method/users.get?user_ids=id1,id2,id3,id4,id5,id6,id7&fields=online,online_mobile,"
-                                  "online_info,last_seen,photo_50,screen_name&v=5.199");
+    EXPECT_EQ(requests[0].Method, "POST");
+    EXPECT_EQ(requests[0].Target, "/method/users.get");
+    EXPECT_EQ(requests[0].Header("Content-Type"), "application/x-www-form-urlencoded");
+    EXPECT_EQ(requests[0].Body, "user_ids=id1,id2,id3,id4,id5,id6,id7&fields=online,online_mobile,"
+                                "online_info,last_seen,photo_50,screen_name&v=5.199");
     EXPECT_EQ(requests[0].Header("Authorization"), "Bearer service-key");
 }
 

@@ -31,7 +31,7 @@ protected:
         OverrideUserDataDir({});
         FSettings.reset();
     }
-    static std::shared_ptr<TVKStoredUser> Person(int id)
+    static std::shared_ptr<TVKStoredUser> Person(qint64 id)
     {
         auto user = std::make_shared<TVKStoredUser>(PeopleFolders());
         user->SetProfileID(id);

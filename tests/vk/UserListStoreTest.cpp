@@ -86,3 +86,28 @@ TEST_F(UserListStoreTest, OlderFileNamesAreReplacedByProfileIdNames)
     EXPECT_EQ(PersonFiles(), QStringList({"55.ini", "66.ini"}));
     EXPECT_EQ(TIniFile(ReadFile(UsersDir() + "55.ini")).ReadString("User", "Name", ""), "Человек 55");
 }
+
+// Earlier builds named a picture after its whole address, query included.
+TEST_F(UserListStoreTest, PicturesNamedWithAQueryAreRenamedOrDeleted)
+{
+    const QString avatars = PeopleFolders().Avatars;
+    QDir().mkpath(avatars);
+    const auto write = [&](const QString& name, const QByteArray& bytes, int age) {
+        WriteFile(avatars + name, bytes);
+        QFile file(avatars + name);
+        file.open(QIODevice::ReadWrite);
+        file.setFileTime(QDateTime::currentDateTime().addSecs(-age), QFileDevice::FileModificationTime);
+    };
+    write("1401.png?size=50x50&quality=96&ava=1", "older", 300);
+    write("1401.png?size=50x50&quality=95&ava=1", "newer", 100);
+    write("7.jpg?size=50x50", "query", 100);
+    write("7.jpg", "plain", 300);
+    write("9.gif", "untouched", 300);
+    TVKUsers list;
+    LoadUsers(list, UserDataDir(), PeopleFolders());
+    QStringList names = QDir(avatars).entryList(QDir::Files);
+    names.sort();
+    EXPECT_EQ(names, QStringList({"1401.png", "7.jpg", "9.gif"}));
+    EXPECT_EQ(ReadFile(avatars + "1401.png"), "newer");
+    EXPECT_EQ(ReadFile(avatars + "7.jpg"), "plain");
+}

@@ -37,10 +37,9 @@ TProgramObjects::~TProgramObjects()
     ThreadManager = nullptr;
 }
 
-const TDeploymentValues& Deployment()
+TDeploymentValues Deployment()
 {
-    static const TDeploymentValues compiledIn;
-    return Settings ? Settings->Deployment() : compiledIn;
+    return Settings ? Settings->Outside() : TDeploymentValues();
 }
 
 THttpOptions CurrentHttpOptions()

@@ -24,8 +24,10 @@ public:
 extern TProgramSettings* Settings;
 extern TAuthInfo* AuthInfo;
 
-// The [Deployment] values of the settings (the compiled-in ones while there are no settings).
-const TDeploymentValues& Deployment();
+// The outside addresses and the live API's choices as they are now: the [Deployment] values
+// of the settings with the user's [Service] choices where it fixes none (the compiled-in values
+// while there are no settings).
+TDeploymentValues Deployment();
 // The proxy of the settings and the deployment's certificate authorities, as they are now.
 THttpOptions CurrentHttpOptions();
 // Where and as whom a request to the VK API goes, as things are now.

@@ -2,6 +2,9 @@
 
 #include <QString>
 
+// The version of today's API the program speaks.
+inline const QString LiveApiVersion = QStringLiteral("5.199");
+
 // Outside addresses; each may be overridden by the [Deployment] section of Settings.ini.
 struct TDeploymentValues {
     QString SiteHost = QStringLiteral("vk.com");
@@ -23,4 +26,12 @@ struct TDeploymentValues {
     // application that ends a sign-in (never loaded).
     QString IdHost = QStringLiteral("id.vk.com");
     QString RedirectUri;
+};
+
+// The live API's choices a user may make, each unless the deployment fixes it.
+struct TServiceChoices {
+    QString ApiVersion;
+    QString AppID;
+    QString RedirectUri;
+    QString ServiceKey;
 };

@@ -111,6 +111,29 @@ void TProgramSettings::Load()
     FDeployment = ReadDeployment(ini);
 }
 
+TServiceChoices TProgramSettings::FixedService() const
+{
+    // A deployed AppID of the compiled-in "0" fixes nothing: it is what no key gives.
+    const bool appFixed = FDeployment.AppID != TDeploymentValues().AppID;
+    return {FDeployment.ApiVersion, appFixed ? FDeployment.AppID : QString(), FDeployment.RedirectUri,
+            FDeployment.ServiceKey};
+}
+
+TDeploymentValues TProgramSettings::Outside() const
+{
+    const TServiceChoices fixed = FixedService();
+    const auto choose = [](const QString& deployed, const QString& user, QString& value) {
+        if (deployed.isEmpty() && !user.isEmpty())
+            value = user;
+    };
+    TDeploymentValues values = FDeployment;
+    choose(fixed.ApiVersion, FApiVersion, values.ApiVersion);
+    choose(fixed.AppID, FAppID, values.AppID);
+    choose(fixed.RedirectUri, FRedirectUri, values.RedirectUri);
+    choose(fixed.ServiceKey, FServiceKey, values.ServiceKey);
+    return values;
+}
+
 void TProgramSettings::Save()
 {
     // Re-read the file so that the keys we never write ("Kept" rows, [Deployment], anything
@@ -125,7 +148,8 @@ void TProgramSettings::Save()
 #undef PEERGLOW_SETTING_SAVE
 #undef PEERGLOW_SETTING_SAVE_Stored
 #undef PEERGLOW_SETTING_SAVE_Kept
-    ini.SaveToFile(FSettingsFile);
+    // It holds the proxy's password and the service key.
+    ini.SaveToFile(FSettingsFile, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 TProxySettings TProgramSettings::Proxy() const

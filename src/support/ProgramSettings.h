@@ -30,6 +30,10 @@
     X(Stored, int, ProxyPort, "Proxy", "Port", 8080, NoLimit)                                          \
     X(Stored, QString, ProxyUsername, "Proxy", "Username", QString(), NoLimit)                         \
     X(Stored, QString, ProxyPassword, "Proxy", "Password", QString(), NoLimit)                         \
+    X(Stored, QString, ApiVersion, "Service", "ApiVersion", QString(), NoLimit)                        \
+    X(Stored, QString, AppID, "Service", "AppID", QString(), NoLimit)                                  \
+    X(Stored, QString, RedirectUri, "Service", "RedirectUri", QString(), NoLimit)                      \
+    X(Stored, QString, ServiceKey, "Service", "ServiceKey", QString(), NoLimit)                        \
     X(Stored, int, FormHeight, "State", "FormHeight", 0, NoLimit)                                      \
     X(Stored, int, FormLeft, "State", "FormLeft", CentredPosition, NoLimit)                            \
     X(Stored, int, FormTop, "State", "FormTop", CentredPosition, NoLimit)                              \
@@ -64,6 +68,10 @@ public:
     // The [Deployment] section: read by Load, never written.
     const TDeploymentValues& Deployment() const { return FDeployment; }
     void SetDeployment(const TDeploymentValues& value) { FDeployment = value; }
+    // The live API's choices the deployment fixes: empty where the user's [Service] row holds.
+    TServiceChoices FixedService() const;
+    // The deployment with the user's [Service] choices wherever it fixes none.
+    TDeploymentValues Outside() const;
 
 private:
     QString FSettingsFile;

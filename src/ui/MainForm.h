@@ -90,6 +90,8 @@ private:
     void LoadAuthUsers();
     void SaveAuthUsers();
     void UpdateAuthPanel();
+    void ShowWhatIsMissing(bool connected);
+    void ApiProtocolChanged();
     void CheckMessages();
 
     // VK ID sessions of the live API.
@@ -169,4 +171,5 @@ private:
     bool FExiting = false;
     bool FFirstUpdateDone = false;
     bool FAuthInfoExpanded = false;
+    QString FConnectInfoText; // the account panel's text while nothing is missing
 };

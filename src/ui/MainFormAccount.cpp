@@ -2,6 +2,7 @@
 
 #include "ui_MainForm.h"
 
+#include "WindowLook.h"
 #include "app/ProgramObjects.h"
 #include "base/Exception.h"
 #include "support/Clock.h"
@@ -17,6 +18,9 @@
 #include <cstdio>
 
 namespace {
+const QString MissingKeyText = QStringLiteral(
+    "Нет ключа доступа: укажите его в <a href=\"settings\">настройках</a> или подключите аккаунт.");
+
 QString AuthFilename()
 {
     return UserDataDir() + QStringLiteral("Auth.ini");
@@ -28,6 +32,11 @@ void TMainForm::ConnectAccountCommands()
     connect(FUi->actConnect, &QAction::triggered, this, &TMainForm::ActConnectExecute);
     connect(FUi->btnConnectUser, &QPushButton::clicked, FUi->actConnect, &QAction::trigger);
     connect(FUi->SpeedButton1, &QToolButton::clicked, this, &TMainForm::CheckMessages);
+    connect(FUi->lblConnectInfo, &QLabel::linkActivated, this, &TMainForm::ActSettingsExecute);
+    QPalette colours = FUi->lblConnectInfo->palette();
+    colours.setColor(QPalette::Link, LinkColour);
+    FUi->lblConnectInfo->setPalette(colours);
+    FConnectInfoText = FUi->lblConnectInfo->text();
 }
 
 // The login runs in a helper program; while it is open the window takes no input.
@@ -36,6 +45,11 @@ void TMainForm::ActConnectExecute()
     if (FLogin)
         return;
     const TDeploymentValues deployment = Deployment();
+    const bool appChosen = deployment.AppID != TDeploymentValues().AppID && !deployment.RedirectUri.isEmpty();
+    if (!deployment.ApiVersion.isEmpty() && !appChosen) {
+        ShowError(QStringLiteral("Для входа через VK ID укажите ID приложения и адрес возврата в настройках"));
+        return;
+    }
     FLogin = new TLoginHelper(this);
     bool started = false;
     if (deployment.ApiVersion.isEmpty()) {
@@ -96,6 +110,16 @@ void TMainForm::AuthUserUpdated(TVKUser& user)
     SaveAuthUsers();
 }
 
+// An account's token works only with the protocol it was given for.
+void TMainForm::ApiProtocolChanged()
+{
+    if (!AuthInfo->Connected())
+        return;
+    AuthInfo->Disconnect();
+    SaveAuthUsers();
+    ShowError(QStringLiteral("Аккаунт отключён: он был подключён для другого API ВКонтакте. Подключите его снова."));
+}
+
 void TMainForm::LblDisconnectClick()
 {
     AuthInfo->Disconnect();
@@ -151,6 +175,17 @@ void TMainForm::UpdateAuthPanel()
     FUi->lblHideAuthInfo->setVisible(!connected);
     // Today's API gives messages to approved applications only.
     FUi->Messages->setVisible(connected && Deployment().ApiVersion.isEmpty());
+    ShowWhatIsMissing(connected);
+}
+
+// Today's API asks nothing without a token: the panel says so and points to the settings.
+void TMainForm::ShowWhatIsMissing(bool connected)
+{
+    const TDeploymentValues deployment = Deployment();
+    const bool missing = !connected && !deployment.ApiVersion.isEmpty() && deployment.ServiceKey.isEmpty();
+    FUi->lblConnectInfo->setText(missing ? MissingKeyText : FConnectInfoText);
+    if (missing)
+        SetAuthPanelFolded(false);
 }
 
 // Each message goes on top as five lines; what the box held moves down.

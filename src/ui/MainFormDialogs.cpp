@@ -22,6 +22,7 @@ void TMainForm::ActSettingsExecute()
     dialog.CopyFrom(*Settings);
     if (dialog.exec() != QDialog::Accepted)
         return;
+    const bool wasLive = !Deployment().ApiVersion.isEmpty();
     dialog.CopyTo(*Settings);
     // Applying keeps the window where it is now.
     Settings->SetFormHeight(height());
@@ -33,6 +34,9 @@ void TMainForm::ActSettingsExecute()
     } catch (const Exception& error) {
         ShowErrorBox(this, error.Message());
     }
+    if (wasLive != !Deployment().ApiVersion.isEmpty())
+        ApiProtocolChanged();
+    UpdateAuthPanel();
 }
 
 void TMainForm::ActAboutExecute()

@@ -25,7 +25,7 @@ void TMainForm::ActUpdateExecute()
         return;
     const TApiAccess access = CurrentApiAccess();
     if (access.Live() && access.Token.isEmpty()) {
-        SetStatus(QStringLiteral("Нет ключа доступа: подключите аккаунт или укажите ServiceKey в Settings.ini"));
+        SetStatus(QStringLiteral("Нет ключа доступа: подключите аккаунт или укажите сервисный ключ в настройках"));
         return;
     }
     if (access.Live() && TokenDue()) {

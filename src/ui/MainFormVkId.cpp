@@ -12,7 +12,7 @@
 namespace {
 TVkIdApp VkIdApp()
 {
-    const TDeploymentValues& deployment = Deployment();
+    const TDeploymentValues deployment = Deployment();
     return {deployment.IdHost, deployment.AppID, deployment.RedirectUri};
 }
 

@@ -3,13 +3,33 @@
 #include "ui_SettingsForm.h"
 
 #include "FitToFont.h"
+#include "UserRowPainter.h"
 #include "WindowLook.h"
+#include "app/ProgramObjects.h"
+#include "support/OpenBrowser.h"
 #include "support/ProgramSettings.h"
+#include "vk/VKUser.h"
 
 #include <QRegularExpressionValidator>
 
 namespace {
-constexpr int ProxyGroupGap = 10;
+constexpr int GroupGap = 10;
+const QString CreateAppUrl = QStringLiteral("https://id.vk.com/about/business/go");
+// A page that always exists: the check asks for it.
+const QString CheckedPage = QStringLiteral("id1");
+
+// A value the deployment fixes is shown greyed; otherwise the user's own.
+void ShowChoice(QLineEdit* edit, const QString& fixed, const QString& own)
+{
+    edit->setText(fixed.isEmpty() ? own : fixed);
+    edit->setEnabled(fixed.isEmpty());
+}
+
+void TakeChoice(const QLineEdit* edit, QString& own)
+{
+    if (edit->isEnabled())
+        own = edit->text();
+}
 }
 
 TSettingsForm::TSettingsForm(QWidget* parent) : QDialog(parent), FUi(std::make_unique<Ui::TSettingsForm>())
@@ -17,12 +37,18 @@ TSettingsForm::TSettingsForm(QWidget* parent) : QDialog(parent), FUi(std::make_u
     FUi->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
                    | Qt::MSWindowsFixedSizeDialogHint);
-    FUi->edtProxyPort->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), this));
-    FUi->edtProxyPassword->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
+    const QRegularExpression digits(QStringLiteral("\\d*"));
+    FUi->edtProxyPort->setValidator(new QRegularExpressionValidator(digits, this));
+    FUi->edtAppID->setValidator(new QRegularExpressionValidator(digits, this));
+    for (QLineEdit* secret : {FUi->edtProxyPassword, FUi->edtServiceKey})
+        secret->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
     // A change made by code counts as a click: the rules hold while the controls are filled too.
     connect(FUi->cbShowOnlineNotifications, &QCheckBox::toggled, this, &TSettingsForm::cbShowNotificationsClick);
     connect(FUi->cbShowOfflineNotifications, &QCheckBox::toggled, this, &TSettingsForm::cbShowNotificationsClick);
-    connect(FUi->cbProxyEnabled, &QCheckBox::toggled, this, &TSettingsForm::UpdateProxyGroup);
+    connect(FUi->cbProxyEnabled, &QCheckBox::toggled, this, &TSettingsForm::UpdateGroups);
+    connect(FUi->cbModernApi, &QCheckBox::toggled, this, &TSettingsForm::UpdateGroups);
+    connect(FUi->btnCheck, &QPushButton::clicked, this, &TSettingsForm::BtnCheckClick);
+    MakeLink(FUi->lblCreateApp, LinkColour, HotTrackColour(this), [this] { OpenUrlAsync(this, CreateAppUrl); });
     connect(FUi->Button1, &QPushButton::clicked, this, &QDialog::accept);
     connect(FUi->Button2, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -30,13 +56,18 @@ TSettingsForm::TSettingsForm(QWidget* parent) : QDialog(parent), FUi(std::make_u
     cbShowNotificationsClick();
     FitToFont(this);
     FSavedHeight = height();
+    for (QWidget* below : {static_cast<QWidget*>(FUi->cbModernApi), static_cast<QWidget*>(FUi->gbService)})
+        FBelowProxy.push_back({below, below->pos()});
     for (QWidget* anchored : {static_cast<QWidget*>(FUi->Bevel1), static_cast<QWidget*>(FUi->Button1),
                               static_cast<QWidget*>(FUi->Button2)})
         FBottomAnchored.push_back({anchored, anchored->pos()});
-    UpdateProxyGroup();
+    UpdateGroups();
 }
 
-TSettingsForm::~TSettingsForm() = default;
+TSettingsForm::~TSettingsForm()
+{
+    StopCheck();
+}
 
 void TSettingsForm::CopyFrom(const TProgramSettings& settings)
 {
@@ -51,6 +82,30 @@ void TSettingsForm::CopyFrom(const TProgramSettings& settings)
     FUi->edtProxyPort->setText(QString::number(settings.ProxyPort()));
     FUi->edtProxyUsername->setText(settings.ProxyUsername());
     FUi->edtProxyPassword->setText(settings.ProxyPassword());
+    CopyServiceFrom(settings);
+}
+
+void TSettingsForm::CopyServiceFrom(const TProgramSettings& settings)
+{
+    const TServiceChoices fixed = settings.FixedService();
+    FUi->cbModernApi->setChecked(!(fixed.ApiVersion.isEmpty() ? settings.ApiVersion() : fixed.ApiVersion).isEmpty());
+    FUi->cbModernApi->setEnabled(fixed.ApiVersion.isEmpty());
+    ShowChoice(FUi->edtAppID, fixed.AppID, settings.AppID());
+    ShowChoice(FUi->edtRedirectUri, fixed.RedirectUri, settings.RedirectUri());
+    ShowChoice(FUi->edtServiceKey, fixed.ServiceKey, settings.ServiceKey());
+}
+
+void TSettingsForm::CopyServiceTo(TProgramSettings& settings) const
+{
+    if (FUi->cbModernApi->isEnabled())
+        settings.SetApiVersion(FUi->cbModernApi->isChecked() ? LiveApiVersion : QString());
+    QString appId = settings.AppID(), redirectUri = settings.RedirectUri(), serviceKey = settings.ServiceKey();
+    TakeChoice(FUi->edtAppID, appId);
+    TakeChoice(FUi->edtRedirectUri, redirectUri);
+    TakeChoice(FUi->edtServiceKey, serviceKey);
+    settings.SetAppID(appId);
+    settings.SetRedirectUri(redirectUri);
+    settings.SetServiceKey(serviceKey.trimmed());
 }
 
 void TSettingsForm::CopyTo(TProgramSettings& settings) const
@@ -68,6 +123,7 @@ void TSettingsForm::CopyTo(TProgramSettings& settings) const
     settings.SetProxyPort(isNumber ? port : 0);
     settings.SetProxyUsername(FUi->edtProxyUsername->text());
     settings.SetProxyPassword(FUi->edtProxyPassword->text());
+    CopyServiceTo(settings);
 }
 
 void TSettingsForm::showEvent(QShowEvent* event)
@@ -75,7 +131,7 @@ void TSettingsForm::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     if (OnShow)
         OnShow(*this);
-    UpdateProxyGroup();
+    UpdateGroups();
 }
 
 void TSettingsForm::cbShowNotificationsClick()
@@ -84,17 +140,56 @@ void TSettingsForm::cbShowNotificationsClick()
                                          || FUi->cbShowOfflineNotifications->isChecked());
 }
 
-void TSettingsForm::UpdateProxyGroup()
+// A hidden group takes its height and a gap out of the dialog; what lies below moves up.
+void TSettingsForm::UpdateGroups()
 {
-    const bool enabled = FUi->cbProxyEnabled->isChecked();
-    FUi->gbProxy->setVisible(enabled);
-    setFixedSize(width(), enabled ? FSavedHeight : FSavedHeight - FUi->gbProxy->height() - ProxyGroupGap);
-    PlaceAnchoredControls();
+    const bool proxy = FUi->cbProxyEnabled->isChecked();
+    const bool service = FUi->cbModernApi->isChecked();
+    FUi->gbProxy->setVisible(proxy);
+    FUi->gbService->setVisible(service);
+    const int proxyFold = proxy ? 0 : FUi->gbProxy->height() + GroupGap;
+    const int serviceFold = service ? 0 : FUi->gbService->height() + GroupGap;
+    setFixedSize(width(), FSavedHeight - proxyFold - serviceFold);
+    for (const auto& [control, place] : FBelowProxy)
+        control->move(place - QPoint(0, proxyFold));
+    for (const auto& [control, place] : FBottomAnchored)
+        control->move(place - QPoint(0, proxyFold + serviceFold));
 }
 
-// The line and the buttons keep their distance from the bottom edge.
-void TSettingsForm::PlaceAnchoredControls()
+void TSettingsForm::BtnCheckClick()
 {
-    for (const auto& [control, place] : FBottomAnchored)
-        control->move(place + QPoint(0, height() - FSavedHeight));
+    const QString key = FUi->edtServiceKey->text().trimmed();
+    if (key.isEmpty()) {
+        ShowCheckResult(QStringLiteral("Введите сервисный ключ, чтобы проверить его"), true);
+        return;
+    }
+    StopCheck();
+    FCheckedUser = std::make_shared<TVKUser>();
+    FCheckedUser->SetAutoLoadAvatar(false);
+    FCheckedUser->OnUpdated = [this](TVKUser& user) {
+        ShowCheckResult(user.Name() + QStringLiteral(" — ") + UserStateText(user), false);
+    };
+    FCheckedUser->OnError = [this](TVKUser& user) { ShowCheckResult(user.ErrorText(), true); };
+    ShowCheckResult(QStringLiteral("Проверка..."), false);
+    FCheckedUser->UpdateInfo(CheckedPage, {Deployment().ApiHost, key, QString(), CurrentHttpOptions(), LiveApiVersion});
+}
+
+void TSettingsForm::ShowCheckResult(const QString& text, bool failed)
+{
+    QPalette colours = palette();
+    if (failed)
+        colours.setColor(QPalette::WindowText, Qt::red);
+    FUi->lblCheckResult->setPalette(colours);
+    FUi->lblCheckResult->setText(text);
+}
+
+// A check still under way when the dialog goes delivers nothing.
+void TSettingsForm::StopCheck()
+{
+    if (!FCheckedUser)
+        return;
+    FCheckedUser->StopLoading();
+    FCheckedUser->OnUpdated = nullptr;
+    FCheckedUser->OnError = nullptr;
+    FCheckedUser.reset();
 }

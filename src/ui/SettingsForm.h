@@ -9,10 +9,13 @@
 namespace Ui {
 class TSettingsForm;
 }
+class QLineEdit;
 class TProgramSettings;
+class TVKUser;
 
 // The preferences that have controls. The dialog only keeps its controls consistent: the sound
-// option is available while some notice is on, the proxy fields show while the proxy is on.
+// option is available while some notice is on, the proxy fields show while the proxy is on, the
+// API's fields while today's API is chosen. What the deployment fixes shows greyed.
 class TSettingsForm : public QDialog {
     Q_OBJECT
 public:
@@ -29,12 +32,21 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    using TPlaces = std::vector<std::pair<QWidget*, QPoint>>;
+
     void cbShowNotificationsClick();
-    void UpdateProxyGroup();
-    void PlaceAnchoredControls();
+    void UpdateGroups();
+    void CopyServiceFrom(const TProgramSettings& settings);
+    void CopyServiceTo(TProgramSettings& settings) const;
+    // One users.get with the typed key, on a worker; the group says what came back.
+    void BtnCheckClick();
+    void ShowCheckResult(const QString& text, bool failed);
+    void StopCheck();
 
     std::unique_ptr<Ui::TSettingsForm> FUi;
     int FSavedHeight = 0;
-    // Where the controls at the bottom edge are at the full height.
-    std::vector<std::pair<QWidget*, QPoint>> FBottomAnchored;
+    // Where the controls below the proxy group, and those at the bottom edge, are at the full height.
+    TPlaces FBelowProxy;
+    TPlaces FBottomAnchored;
+    std::shared_ptr<TVKUser> FCheckedUser;
 };

@@ -34,6 +34,13 @@ int DrawLine(QPainter& painter, const QRect& area, const QString& text)
 
 QString UserStateText(const TVKStoredUser& user)
 {
+    if (user.ProfileState() == psNormal && !user.Online() && !user.HasBeenUpdated())
+        return QStringLiteral("Обновление...");
+    return UserStateText(static_cast<const TVKUser&>(user));
+}
+
+QString UserStateText(const TVKUser& user)
+{
     switch (user.ProfileState()) {
     case psHidden: return QStringLiteral("[страница скрыта]");
     case psDeleted: return QStringLiteral("[страница удалена]");
@@ -42,8 +49,6 @@ QString UserStateText(const TVKStoredUser& user)
     }
     if (user.Online())
         return QStringLiteral("Онлайн");
-    if (!user.HasBeenUpdated())
-        return QStringLiteral("Обновление...");
     const QString seen = SeenStatusText(user.SeenStatus());
     if (!seen.isEmpty())
         return seen;

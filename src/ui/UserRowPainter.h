@@ -8,6 +8,7 @@
 
 class QPainter;
 class TVKStoredUser;
+class TVKUser;
 
 // The markers a row may show.
 struct TUserRowIcons {
@@ -17,6 +18,8 @@ struct TUserRowIcons {
 
 // The line under the name: a page state, "Онлайн", "Обновление..." or the last-seen text.
 QString UserStateText(const TVKStoredUser& user);
+// The same for a person just looked up.
+QString UserStateText(const TVKUser& user);
 
 // Paints one row of the list: avatar, name (the custom one when given), state line, markers.
 void DrawUserRow(QPainter& painter, const QRect& rect, const TVKStoredUser& user, bool selected, bool focused,

@@ -29,7 +29,7 @@ TEST(StartUp, FirstStartWritesSettingsWithANewInstallationId)
     ASSERT_EQ(RunAndExit(install), 0);
     ASSERT_TRUE(QFile::exists(install.SettingsPath()));
     const TIniFile ini(install.ReadSettings());
-    EXPECT_EQ(ini.Sections(), QStringList({"General", "Proxy", "State", "Info"}));
+    EXPECT_EQ(ini.Sections(), QStringList({"General", "Proxy", "Service", "State", "Info"}));
     const QString id = ini.ReadString("Info", "ProgramID", "");
     EXPECT_TRUE(QRegularExpression("^\\{[0-9A-F]{8}(-[0-9A-F]{4}){3}-[0-9A-F]{12}\\}$").match(id).hasMatch())
         << id.toStdString();

@@ -90,7 +90,7 @@ TEST_F(ProgramSettingsTest, FirstSaveWritesTheSectionsInOrder)
     settings.SetProgramID("{ID}");
     settings.Save();
     const TIniFile ini(ReadFile());
-    EXPECT_EQ(ini.Sections(), QStringList({"General", "Proxy", "State", "Info"}));
+    EXPECT_EQ(ini.Sections(), QStringList({"General", "Proxy", "Service", "State", "Info"}));
     EXPECT_FALSE(ini.ValueExists("General", "DisableUpdates"));
     EXPECT_FALSE(ini.ValueExists("General", "UpdateUrl"));
     EXPECT_TRUE(ini.ValueExists("General", "ShowNotifications"));
@@ -205,4 +205,47 @@ TEST_F(ProgramSettingsTest, UnwritableFileRaises)
     ASSERT_TRUE(QDir().mkpath(Path())); // a directory where the file should be
     TProgramSettings settings(Path());
     EXPECT_ANY_THROW(settings.Save());
+}
+
+// Today's API is the user's choice in [Service], unless [Deployment] fixes a key.
+TEST_F(ProgramSettingsTest, ServiceChoicesGiveWayToTheDeployment)
+{
+    struct Case {
+        const char* name;
+        QByteArray file;
+        TServiceChoices fixed;
+        TServiceChoices outside; // ApiVersion, AppID, RedirectUri, ServiceKey as requests use them
+    };
+    const QByteArray user = "[Service]\nApiVersion=5.199\nAppID=51234\nRedirectUri=https://u.example/r\nServiceKey=user-key\n";
+    const Case cases[] = {
+        {"nothing", "", {}, {"", "0", "", ""}},
+        {"the user's", user, {}, {"5.199", "51234", "https://u.example/r", "user-key"}},
+        {"deployed key wins", user + "[Deployment]\nServiceKey=deployed-key\nAppID=777\n",
+         {"", "777", "", "deployed-key"}, {"5.199", "777", "https://u.example/r", "deployed-key"}},
+        {"deployed version", "[Deployment]\nApiVersion=5.131\nAppID=0\n", {"5.131", "", "", ""}, {"5.131", "0", "", ""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile(c.file);
+        TProgramSettings settings(Path());
+        settings.Load();
+        const TServiceChoices fixed = settings.FixedService();
+        EXPECT_EQ(QStringList({fixed.ApiVersion, fixed.AppID, fixed.RedirectUri, fixed.ServiceKey}),
+                  QStringList({c.fixed.ApiVersion, c.fixed.AppID, c.fixed.RedirectUri, c.fixed.ServiceKey}));
+        const TDeploymentValues outside = settings.Outside();
+        EXPECT_EQ(QStringList({outside.ApiVersion, outside.AppID, outside.RedirectUri, outside.ServiceKey}),
+                  QStringList({c.outside.ApiVersion, c.outside.AppID, c.outside.RedirectUri, c.outside.ServiceKey}));
+    }
+    // Saving keeps both, and the file is its owner's alone: it holds the key.
+    TProgramSettings settings(Path());
+    settings.Load();
+    settings.Save();
+    const TIniFile ini(ReadFile());
+    EXPECT_EQ(ini.ReadString("Service", "ServiceKey", ""), "");
+    EXPECT_EQ(ini.ReadString("Deployment", "ApiVersion", ""), "5.131");
+    WriteFile(user);
+    settings.Load();
+    settings.Save();
+    EXPECT_EQ(TIniFile(ReadFile()).ReadString("Service", "ServiceKey", ""), "user-key");
+    EXPECT_EQ(QFile::permissions(Path()) & 0x0FFF, QFileDevice::ReadUser | QFileDevice::WriteUser);
 }

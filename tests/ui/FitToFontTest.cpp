@@ -98,7 +98,14 @@ TEST_F(WindowTextTest, MainWindowWithTheAccountPanelUnfoldedAndTheAddDialogShowW
     Start("AuthInfoPanelHidden=0\n");
     FForm->show();
     EXPECT_EQ(TTextFits::Problems(FForm.get()), "");
-    TAddForm dialog(FForm->UserList(), FForm.get());
-    dialog.show();
-    EXPECT_EQ(TTextFits::Problems(&dialog), "");
+    {
+        TAddForm dialog(FForm->UserList(), FForm.get());
+        dialog.show();
+        EXPECT_EQ(TTextFits::Problems(&dialog), "");
+    }
+    // The panel saying that today's API has no key.
+    EndWindow();
+    Start("[Service]\nApiVersion=5.199\n");
+    FForm->show();
+    EXPECT_EQ(TTextFits::Problems(FForm.get()), "");
 }

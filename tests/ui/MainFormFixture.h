@@ -79,6 +79,14 @@ protected:
         EXPECT_TRUE(WaitUntil([] { return ThreadManager->Count() == 0; }));
     }
     static TFakePerson Person(int uid, bool online) { return TFakePerson::Named(uid, online); }
+    // A window's control by its name; a test failure when there is none.
+    template <class T>
+    static T* Control(QWidget& window, const char* name)
+    {
+        T* control = window.findChild<T*>(name);
+        EXPECT_NE(control, nullptr) << name;
+        return control;
+    }
     static bool WaitUntil(const std::function<bool()>& done, int ms = 20000)
     {
         const QDeadlineTimer deadline(ms);

@@ -19,13 +19,6 @@ protected:
         MainFormFixture::SetUp();
         Settings->Load(); // no file yet: the defaults
     }
-    template <class T>
-    static T* Control(QWidget& dialog, const char* name)
-    {
-        T* control = dialog.findChild<T*>(name);
-        EXPECT_NE(control, nullptr) << name;
-        return control;
-    }
     static QCheckBox* Box(QWidget& dialog, const char* name) { return Control<QCheckBox>(dialog, name); }
     static QLineEdit* Edit(QWidget& dialog, const char* name) { return Control<QLineEdit>(dialog, name); }
     // Opens the settings from the menu and runs step in the dialog.
@@ -199,14 +192,17 @@ TEST_F(SettingsFormTest, ProxySwitchedOnCarriesTheNextRefresh)
     EXPECT_TRUE(SettingsFile().contains("Password=пароль"));
 }
 
-TEST_F(SettingsFormTest, EveryTextIsWholeWithTheProxyOnAndOff)
+TEST_F(SettingsFormTest, EveryTextIsWholeWithTheProxyAndTheApiGroupOnAndOff)
 {
     TSettingsForm dialog;
     for (const bool proxy : {true, false}) {
-        Settings->SetProxyEnabled(proxy);
-        dialog.CopyFrom(*Settings);
-        dialog.show();
-        EXPECT_EQ(TTextFits::Problems(&dialog), "") << proxy;
-        dialog.hide();
+        for (const bool api : {true, false}) {
+            Settings->SetProxyEnabled(proxy);
+            Settings->SetApiVersion(api ? "5.199" : "");
+            dialog.CopyFrom(*Settings);
+            dialog.show();
+            EXPECT_EQ(TTextFits::Problems(&dialog), "") << proxy << api;
+            dialog.hide();
+        }
     }
 }

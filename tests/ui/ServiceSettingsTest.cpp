@@ -101,6 +101,7 @@ TEST_F(ServiceSettingsTest, SavingWritesTheChoiceDisconnectsTheOldAccountAndTheN
     FApi.SetPeople({Person(1, true)});
     FApi.SetLiveToken("good-key");
     Start();
+    ASSERT_TRUE(WaitForRefresh()); // the first one, with the old protocol
     AuthInfo->User()->SetProfileID(5);
     AuthInfo->SetToken("old-token");
     AuthInfo->SetSecret("old-secret");

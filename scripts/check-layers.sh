@@ -2,6 +2,7 @@
 # Fails when a source file includes a folder above its own. The layers, lowest first:
 #   base      language-level helpers: errors, atomic file writes, workers and their hand-over
 #   platform  what the operating system gives: program path, autostart, single instance
+#   sound     the sound module, a library of its own that the program loads at its first sound
 #   net       the HTTP client
 #   support   program utilities: INI files, settings, texts, pictures, avatars, folders
 #   vk        people, their files, the VK API and its answers, the account
@@ -12,7 +13,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/../src"
 
-layers=(base platform net support vk app ui program login)
+layers=(base platform sound net support vk app ui program login)
 rank() {
   local i
   for i in "${!layers[@]}"; do

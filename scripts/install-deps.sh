@@ -7,7 +7,7 @@ packages=(
   qt6-base-dev qt6-image-formats-plugins libqt6sql6-sqlite
   qt6-multimedia-dev qt6-webengine-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-pulseaudio
   pulseaudio pulseaudio-utils
-  libcurl4-openssl-dev libpugixml-dev libssl-dev zlib1g-dev
+  libpugixml-dev libssl-dev zlib1g-dev
   googletest libgtest-dev libbenchmark-dev libcpp-httplib-dev
   xvfb xdotool dbus-daemon
   clang libclang-rt-14-dev

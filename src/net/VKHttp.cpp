@@ -1,81 +1,28 @@
 #include "VKHttp.h"
 
+#include "Gunzip.h"
 #include "HttpErrors.h"
 #include "base/Cp1251.h"
 #include "base/Thread.h"
 
+#include <QEventLoop>
+#include <QHash>
 #include <QIODevice>
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
+#include <QNetworkReply>
+#include <QSslCertificate>
+#include <QSslConfiguration>
 #include <QStringDecoder>
-#include <curl/curl.h>
+#include <QTimer>
 
 #include <memory>
 #include <mutex>
 
 namespace {
-const char UserAgent[] = "Peerglow " PEERGLOW_VERSION;
-
-struct TTransfer {
-    const std::function<bool(const char*, size_t)>* Sink;
-    qint64 Received = 0;
-    qint64 Limit = 0;
-    bool TooLarge = false;
-    bool SinkFailed = false;
-    std::function<void(const QByteArray&)> OnHeader;
-};
-
-size_t WriteBody(char* data, size_t size, size_t count, void* user)
-{
-    auto* transfer = static_cast<TTransfer*>(user);
-    const size_t bytes = size * count;
-    transfer->Received += qint64(bytes);
-    if (transfer->Received > transfer->Limit) {
-        transfer->TooLarge = true;
-        return 0;
-    }
-    if (!(*transfer->Sink)(data, bytes)) {
-        transfer->SinkFailed = true;
-        return 0;
-    }
-    return bytes;
-}
-
-size_t WriteHeader(char* data, size_t size, size_t count, void* user)
-{
-    static_cast<TTransfer*>(user)->OnHeader(QByteArray(data, qsizetype(size * count)));
-    return size * count;
-}
-
-int Progress(void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
-{
-    return TThread::CurrentTerminated() ? 1 : 0;
-}
-
-QString CurlText(CURLcode code, const char* detail)
-{
-    return QString::fromUtf8(detail && *detail ? detail : curl_easy_strerror(code));
-}
-
-[[noreturn]] void RaiseTransportError(CURLcode code, const char* detail)
-{
-    switch (code) {
-    case CURLE_COULDNT_RESOLVE_HOST:
-    case CURLE_COULDNT_RESOLVE_PROXY:
-        throw ESocketError(11001, QStringLiteral("Host not found."));
-    case CURLE_OPERATION_TIMEDOUT:
-        throw ESocketError(10060, QStringLiteral("Connection timed out."));
-    case CURLE_COULDNT_CONNECT:
-        throw ESocketError(10061, QStringLiteral("Connection refused."));
-    case CURLE_GOT_NOTHING:
-    case CURLE_PARTIAL_FILE:
-    case CURLE_RECV_ERROR:
-    case CURLE_SEND_ERROR:
-        throw ESocketError(10054, QStringLiteral("Connection reset by peer."));
-    case CURLE_ABORTED_BY_CALLBACK:
-        throw Exception(QStringLiteral("Operation aborted."));
-    default:
-        throw Exception(CurlText(code, detail));
-    }
-}
+const QByteArray UserAgent = QByteArrayLiteral("Peerglow " PEERGLOW_VERSION);
+// How often a request looks whether its worker was cut off.
+constexpr int CutOffCheckMs = 100;
 
 // Header values must not smuggle further header lines in.
 QByteArray OneLine(const QString& text)
@@ -85,40 +32,165 @@ QByteArray OneLine(const QString& text)
     return bytes;
 }
 
-// What every request shares: TLS sessions and open connections, so that a refresh every few
-// seconds and its pictures do not each pay a new TLS handshake. Never freed: requests cut off at
+// The last TLS session of each server, so that a refresh every few seconds and its pictures
+// resume one session instead of each paying a whole handshake. Never freed: requests cut off at
 // exit may still use it while the process ends.
-struct TShared {
-    CURLSH* Handle = nullptr;
-    std::mutex Locks[CURL_LOCK_DATA_LAST];
+class TSessionTickets {
+public:
+    QByteArray Ticket(const QString& server) const
+    {
+        std::lock_guard lock(FMutex);
+        return FTickets.value(server);
+    }
+    void Keep(const QString& server, const QByteArray& ticket)
+    {
+        std::lock_guard lock(FMutex);
+        if (!ticket.isEmpty())
+            FTickets.insert(server, ticket);
+    }
+
+private:
+    mutable std::mutex FMutex;
+    QHash<QString, QByteArray> FTickets;
 };
 
-TShared& Shared()
+TSessionTickets& SessionTickets()
 {
-    static TShared* shared = [] {
-        curl_global_init(CURL_GLOBAL_DEFAULT);
-        auto* created = new TShared;
-        created->Handle = curl_share_init();
-        curl_share_setopt(created->Handle, CURLSHOPT_LOCKFUNC,
-                          +[](CURL*, curl_lock_data data, curl_lock_access, void* user) {
-                              static_cast<TShared*>(user)->Locks[data].lock();
-                          });
-        curl_share_setopt(created->Handle, CURLSHOPT_UNLOCKFUNC, +[](CURL*, curl_lock_data data, void* user) {
-            static_cast<TShared*>(user)->Locks[data].unlock();
-        });
-        curl_share_setopt(created->Handle, CURLSHOPT_USERDATA, created);
-        curl_share_setopt(created->Handle, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
-        curl_share_setopt(created->Handle, CURLSHOPT_SHARE, CURL_LOCK_DATA_CONNECT);
-        curl_share_setopt(created->Handle, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
-        return created;
-    }();
-    return *shared;
+    static auto* tickets = new TSessionTickets;
+    return *tickets;
 }
+
+QString ServerOf(const QUrl& url)
+{
+    return url.host() + QLatin1Char(':') + QString::number(url.port(443));
+}
+
+// Explicitly none when disabled, so that no proxy from the environment is used either. The user
+// and password go with the first CONNECT, as basic credentials; a proxy that refuses them is
+// not asked again.
+QNetworkProxy ProxyOf(const TProxySettings& settings)
+{
+    if (!settings.Enabled)
+        return QNetworkProxy(QNetworkProxy::NoProxy);
+    QNetworkProxy proxy(QNetworkProxy::HttpProxy, settings.Host, quint16(settings.Port));
+    if (!settings.Username.isEmpty())
+        proxy.setRawHeader("Proxy-Authorization",
+                           "Basic " + (settings.Username + QLatin1Char(':') + settings.Password).toUtf8().toBase64());
+    return proxy;
+}
+
+QSslConfiguration TlsOf(const QString& caFile, const QString& server)
+{
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
+    if (!caFile.isEmpty())
+        tls.setCaCertificates(QSslCertificate::fromPath(caFile, QSsl::Pem));
+    tls.setSslOption(QSsl::SslOptionDisableSessionPersistence, false);
+    tls.setSessionTicket(SessionTickets().Ticket(server));
+    return tls;
+}
+
+[[noreturn]] void RaiseTransportError(QNetworkReply::NetworkError error, const QString& text)
+{
+    switch (error) {
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::ProxyNotFoundError:
+        throw ESocketError(11001, QStringLiteral("Host not found."));
+    case QNetworkReply::TimeoutError:
+    case QNetworkReply::ProxyTimeoutError:
+        throw ESocketError(10060, QStringLiteral("Connection timed out."));
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::ProxyConnectionRefusedError:
+        throw ESocketError(10061, QStringLiteral("Connection refused."));
+    case QNetworkReply::RemoteHostClosedError:
+    case QNetworkReply::ProxyConnectionClosedError:
+        throw ESocketError(10054, QStringLiteral("Connection reset by peer."));
+    case QNetworkReply::ProxyAuthenticationRequiredError:
+        throw EHttpStatusError(407, QStringLiteral("HTTP/1.1 407 Proxy Authentication Required"), QString());
+    default:
+        throw Exception(text);
+    }
+}
+
+// One request's run: its body taken as it arrives (gzip decoded, counted against the limit),
+// its time-outs, and the cut-off of the worker that made it.
+class TExchange {
+public:
+    enum class TEnd { Finished, TooLarge, SinkFailed, TimedOut, CutOff };
+
+    TExchange(QNetworkReply& reply, const std::function<bool(const char*, size_t)>& sink, qint64 limit)
+        : FReply(reply), FSink(sink), FLimit(limit)
+    {
+    }
+
+    TEnd Run(int connectMs, int totalMs)
+    {
+        QEventLoop loop;
+        QTimer connecting, total, cutOff;
+        connecting.setSingleShot(true);
+        total.setSingleShot(true);
+        QObject::connect(&FReply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        QObject::connect(&FReply, &QNetworkReply::readyRead, [this] { Take(); });
+        QObject::connect(&FReply, &QNetworkReply::requestSent, &connecting, &QTimer::stop);
+        QObject::connect(&connecting, &QTimer::timeout, [this] { Stop(TEnd::TimedOut); });
+        QObject::connect(&total, &QTimer::timeout, [this] { Stop(TEnd::TimedOut); });
+        QObject::connect(&cutOff, &QTimer::timeout, [this] {
+            if (TThread::CurrentTerminated())
+                Stop(TEnd::CutOff);
+        });
+        connecting.start(connectMs);
+        total.start(totalMs);
+        cutOff.start(CutOffCheckMs);
+        if (!FReply.isFinished())
+            loop.exec();
+        Take();
+        return FEnd;
+    }
+
+private:
+    void Take()
+    {
+        while (FEnd == TEnd::Finished && FReply.bytesAvailable() > 0) {
+            const QByteArray data = FReply.read(64 * 1024);
+            if (!FGunzip && FReply.rawHeader("Content-Encoding").trimmed().toLower() == "gzip")
+                FGunzip = std::make_unique<TGunzip>([this](const char* piece, size_t size) { return Deliver(piece, size); });
+            const bool taken = FGunzip ? FGunzip->Feed(data) : Deliver(data.constData(), size_t(data.size()));
+            if (!taken && FEnd == TEnd::Finished)
+                Stop(TEnd::SinkFailed);
+        }
+    }
+    bool Deliver(const char* data, size_t size)
+    {
+        FReceived += qint64(size);
+        if (FReceived > FLimit) {
+            Stop(TEnd::TooLarge);
+            return false;
+        }
+        if (!FSink(data, size)) {
+            Stop(TEnd::SinkFailed);
+            return false;
+        }
+        return true;
+    }
+    void Stop(TEnd why)
+    {
+        if (FEnd != TEnd::Finished || FReply.isFinished())
+            return;
+        FEnd = why;
+        FReply.abort();
+    }
+
+    QNetworkReply& FReply;
+    const std::function<bool(const char*, size_t)>& FSink;
+    qint64 FLimit;
+    qint64 FReceived = 0;
+    std::unique_ptr<TGunzip> FGunzip;
+    TEnd FEnd = TEnd::Finished;
+};
 }
 
 TVKHttp_::TVKHttp_(const THttpOptions& options) : FProxy(options.Proxy), FCAFile(options.CAFile)
 {
-    Shared();
 }
 
 void TVKHttp_::SetTimeouts(int connectMs, int totalMs)
@@ -137,105 +209,55 @@ QString TVKHttp_::ResponseCharset() const
     return {};
 }
 
-void TVKHttp_::OnHeaderLine(const QByteArray& line)
+QNetworkRequest TVKHttp_::Request(const QUrl& url, bool form) const
 {
-    const QByteArray trimmed = line.trimmed();
-    // A new status line starts a new answer (a proxy's tunnel answer comes first).
-    if (trimmed.startsWith("HTTP/")) {
-        FStatusLine = QString::fromLatin1(trimmed);
-        FLocation.clear();
-        FContentType.clear();
-        return;
-    }
-    const qsizetype colon = trimmed.indexOf(':');
-    if (colon <= 0)
-        return;
-    const QByteArray name = trimmed.left(colon).trimmed().toLower();
-    const QString value = QString::fromLatin1(trimmed.mid(colon + 1).trimmed());
-    if (name == "location")
-        FLocation = value;
-    else if (name == "content-type")
-        FContentType = value;
+    QNetworkRequest request(url);
+    request.setRawHeader("Accept", "*/*");
+    // Asked for by name, so that the body comes as sent and its limit counts it decoded.
+    request.setRawHeader("Accept-Encoding", "gzip");
+    request.setRawHeader("User-Agent", UserAgent);
+    if (!FCookie.isEmpty())
+        request.setRawHeader("Cookie", OneLine(FCookie));
+    if (!FBearerToken.isEmpty())
+        request.setRawHeader("Authorization", "Bearer " + OneLine(FBearerToken));
+    if (form)
+        request.setRawHeader("Content-Type", "application/x-www-form-urlencoded");
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+    request.setSslConfiguration(TlsOf(FCAFile, ServerOf(url)));
+    return request;
 }
 
 void TVKHttp_::Perform(const QString& url, const QByteArray& form,
                        const std::function<bool(const char*, size_t)>& sink)
 {
-    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), curl_easy_cleanup);
-    if (!curl)
-        throw Exception(QStringLiteral("Out of memory"));
-    std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> headers(nullptr, curl_slist_free_all);
-    const auto addHeader = [&headers](const QByteArray& line) {
-        headers.reset(curl_slist_append(headers.release(), line.constData()));
-    };
-    addHeader("Accept: */*");
-    if (!FCookie.isEmpty())
-        addHeader("Cookie: " + OneLine(FCookie));
-    if (!FBearerToken.isEmpty())
-        addHeader("Authorization: Bearer " + OneLine(FBearerToken));
-    if (!form.isNull())
-        addHeader("Content-Type: application/x-www-form-urlencoded");
-
-    TTransfer transfer {&sink, 0, FMaxBodySize, false, false, [this](const QByteArray& l) { OnHeaderLine(l); }};
-    char errorText[CURL_ERROR_SIZE] = {};
-    const QByteArray address = url.toUtf8();
-    CURL* h = curl.get();
-    curl_easy_setopt(h, CURLOPT_SHARE, Shared().Handle);
-    curl_easy_setopt(h, CURLOPT_URL, address.constData());
-    if (form.isNull()) {
-        curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
-    } else {
-        curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(form.size()));
-        curl_easy_setopt(h, CURLOPT_POSTFIELDS, form.constData());
+    const QUrl address(url);
+    if (!address.isValid() || (address.scheme() != QStringLiteral("https") && address.scheme() != QStringLiteral("http")))
+        throw Exception(QStringLiteral("Unsupported address: ") + url);
+    QNetworkAccessManager manager;
+    manager.setProxy(ProxyOf(FProxy));
+    const QNetworkRequest request = Request(address, !form.isNull());
+    QNetworkReply* reply = form.isNull() ? manager.get(request) : manager.post(request, form);
+    TExchange exchange(*reply, sink, FMaxBodySize);
+    const TExchange::TEnd end = exchange.Run(FConnectTimeoutMs, FTimeoutMs);
+    SessionTickets().Keep(ServerOf(address), reply->sslConfiguration().sessionTicket());
+    FResponseCode = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    FStatusLine = QStringLiteral("HTTP/1.1 %1 %2")
+                      .arg(FResponseCode)
+                      .arg(reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString());
+    FLocation = QString::fromLatin1(reply->rawHeader("Location"));
+    FContentType = QString::fromLatin1(reply->rawHeader("Content-Type"));
+    switch (end) {
+    case TExchange::TEnd::TooLarge: throw Exception(QStringLiteral("Ответ сервера слишком велик"));
+    case TExchange::TEnd::SinkFailed: throw Exception(QStringLiteral("Не удалось сохранить ответ сервера"));
+    case TExchange::TEnd::TimedOut: throw ESocketError(10060, QStringLiteral("Connection timed out."));
+    case TExchange::TEnd::CutOff: throw Exception(QStringLiteral("Operation aborted."));
+    case TExchange::TEnd::Finished: break;
     }
-    curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
-    curl_easy_setopt(h, CURLOPT_USERAGENT, UserAgent);
-    curl_easy_setopt(h, CURLOPT_ACCEPT_ENCODING, "gzip");
-    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, long(FConnectTimeoutMs));
-    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, long(FTimeoutMs));
-    curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
-    const QByteArray caFile = FCAFile.toLocal8Bit();
-    if (!caFile.isEmpty())
-        curl_easy_setopt(h, CURLOPT_CAINFO, caFile.constData());
-    // Explicitly none when disabled, so that no proxy from the environment is used either.
-    const QByteArray proxyHost = FProxy.Enabled ? FProxy.Host.toUtf8() : QByteArray();
-    const QByteArray proxyUser = FProxy.Username.toUtf8();
-    const QByteArray proxyPassword = FProxy.Password.toUtf8();
-    curl_easy_setopt(h, CURLOPT_PROXY, proxyHost.constData());
-    if (FProxy.Enabled) {
-        curl_easy_setopt(h, CURLOPT_PROXYPORT, long(FProxy.Port));
-        curl_easy_setopt(h, CURLOPT_PROXYTYPE, long(CURLPROXY_HTTP));
-        if (!proxyUser.isEmpty()) {
-            curl_easy_setopt(h, CURLOPT_PROXYUSERNAME, proxyUser.constData());
-            curl_easy_setopt(h, CURLOPT_PROXYPASSWORD, proxyPassword.constData());
-        }
-    }
-    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, WriteBody);
-    curl_easy_setopt(h, CURLOPT_WRITEDATA, &transfer);
-    curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, WriteHeader);
-    curl_easy_setopt(h, CURLOPT_HEADERDATA, &transfer);
-    curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, Progress);
-    curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorText);
-
-    const CURLcode result = curl_easy_perform(h);
-    long code = 0;
-    curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &code);
-    long connectCode = 0;
-    curl_easy_getinfo(h, CURLINFO_HTTP_CONNECTCODE, &connectCode);
-    FResponseCode = int(code ? code : connectCode);
-    if (transfer.TooLarge)
-        throw Exception(QStringLiteral("Ответ сервера слишком велик"));
-    if (transfer.SinkFailed)
-        throw Exception(QStringLiteral("Не удалось сохранить ответ сервера"));
     if (FResponseCode >= 300)
         throw EHttpStatusError(FResponseCode, FStatusLine, FLocation);
-    if (result != CURLE_OK)
-        RaiseTransportError(result, errorText);
+    if (reply->error() != QNetworkReply::NoError)
+        RaiseTransportError(reply->error(), reply->errorString());
 }
 
 QByteArray TVKHttp_::Get(const QString& url)

@@ -8,6 +8,8 @@
 #include <functional>
 
 class QIODevice;
+class QNetworkRequest;
+class QUrl;
 
 // Largest bodies accepted, counted after gzip decoding.
 constexpr qint64 ApiBodyLimit = 16 * 1024 * 1024;
@@ -44,7 +46,7 @@ private:
     QByteArray Collect(const QString& url, const QByteArray& form);
     // A GET, or a POST of the form when form is not null.
     void Perform(const QString& url, const QByteArray& form, const std::function<bool(const char*, size_t)>& sink);
-    void OnHeaderLine(const QByteArray& line);
+    QNetworkRequest Request(const QUrl& url, bool form) const;
 
     TProxySettings FProxy;
     QString FCAFile;

@@ -31,6 +31,12 @@ QString LoginHelperPath()
                              : ProgramDir() + QStringLiteral("peerglow-login");
 }
 
+QString SoundModulePath()
+{
+    return InstalledLayout() ? ProgramDir() + QStringLiteral("../lib/peerglow/peerglow-sound.so")
+                             : ProgramDir() + QStringLiteral("peerglow-sound.so");
+}
+
 namespace {
 QString& UserDataOverride()
 {

@@ -11,6 +11,8 @@ bool InstalledLayout();
 QString SoundsDir();
 // The login helper: beside the program, or in libexec/peerglow/ where the package put it.
 QString LoginHelperPath();
+// The module with the sound machinery, loaded at the first sound.
+QString SoundModulePath();
 QString UserDataDir();
 QString UsersDir();
 QString UpdatesDir();

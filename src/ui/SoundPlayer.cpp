@@ -1,11 +1,22 @@
 #include "SoundPlayer.h"
 
-#include <QAudioDevice>
-#include <QAudioOutput>
+#include "sound/SoundModule.h"
+#include "support/Directories.h"
+
 #include <QFileInfo>
-#include <QMediaDevices>
-#include <QMediaPlayer>
-#include <QUrl>
+#include <QLibrary>
+
+namespace {
+// Loaded once, when first wanted, and kept for the program's life.
+TPlaySound PlaySoundFunction()
+{
+    static const TPlaySound play = [] {
+        QLibrary module(SoundModulePath());
+        return reinterpret_cast<TPlaySound>(module.resolve(PlaySoundSymbol));
+    }();
+    return play;
+}
+}
 
 TSoundPlayer::~TSoundPlayer()
 {
@@ -20,25 +31,19 @@ void TSoundPlayer::Open()
 
 void TSoundPlayer::Play()
 {
-    if (!FOpen || QMediaDevices::audioOutputs().isEmpty())
+    if (!FOpen)
+        return;
+    const TPlaySound play = PlaySoundFunction();
+    if (!play)
         return;
     Release(); // a sound still playing starts again from its beginning
-    auto* player = new QMediaPlayer;
-    player->setAudioOutput(new QAudioOutput(player));
-    QObject::connect(player, &QMediaPlayer::mediaStatusChanged, player, [this, player](QMediaPlayer::MediaStatus status) {
-        if (status == QMediaPlayer::EndOfMedia || status == QMediaPlayer::InvalidMedia)
-            player->deleteLater();
-    });
-    QObject::connect(player, &QMediaPlayer::errorOccurred, player, &QObject::deleteLater);
-    FPlayer = player;
-    player->setSource(QUrl::fromLocalFile(FFileName));
-    player->play();
+    FPlayer = play(FFileName);
 }
 
 void TSoundPlayer::Release()
 {
     if (FPlayer) {
-        FPlayer->stop();
+        QMetaObject::invokeMethod(FPlayer, "stop");
         FPlayer->deleteLater();
     }
     FPlayer.clear();

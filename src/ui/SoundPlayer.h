@@ -1,14 +1,12 @@
 #pragma once
 
+#include <QObject>
 #include <QPointer>
 #include <QString>
 
-class QMediaPlayer;
-
 // One notification sound. Opening only checks the file: a missing one leaves the player closed,
-// and playing a closed player does nothing. The media player is made when the sound is played
-// and let go once it has played: one kept for minutes plays silence (Qt 6.4 with GStreamer), and
-// an idle one costs megabytes. No audio device: nothing is played, quietly.
+// and playing a closed player does nothing. The media machinery is a module loaded at the first
+// sound played. No audio device, or no module: nothing is played, quietly.
 class TSoundPlayer {
 public:
     TSoundPlayer() = default;
@@ -29,5 +27,5 @@ private:
 
     QString FFileName;
     bool FOpen = false;
-    QPointer<QMediaPlayer> FPlayer;
+    QPointer<QObject> FPlayer;
 };

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocalSocket>
 #include <QThread>
 
@@ -16,6 +17,9 @@ TProgramInstall::TProgramInstall()
     QDir().mkpath(RuntimeDir());
     QFile::setPermissions(RuntimeDir(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QFile::copy(PEERGLOW_BINARY, Binary());
+    // The sound machinery, which the program loads from beside itself.
+    const QString soundModule = QFileInfo(PEERGLOW_BINARY).path() + "/peerglow-sound.so";
+    QFile::copy(soundModule, Root() + "/bin/peerglow-sound.so");
 }
 
 TProgramInstall::~TProgramInstall()

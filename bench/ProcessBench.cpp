@@ -1,67 +1,126 @@
-// Start-up and idle memory of the whole program as a user runs it, against a bare Qt Widgets
-// window built here, in the same run. Needs a display (Xvfb):
-//   xvfb-run -a process_bench [PROGRAM]     PROGRAM defaults to the program built beside it
-// "process_bench --bare SOCKET" is the bare window itself.
+// The whole program as a user runs it, against the floor of any program that does its job, built
+// here and measured in the same interleaved run. Needs a display (Xvfb) and a session bus:
+//   dbus-run-session -- xvfb-run -a process_bench [PROGRAM]   PROGRAM: the one built beside it
+// The floor ("process_bench --floor SOCKET URL CAFILE") is a Qt Widgets window with a list of
+// 999 names, a tray icon with a count drawn in it, and one HTTPS GET of the same users.get every
+// 3 s through Qt Network. Both run against the fake VK API on loopback, 999 people, a third
+// online; the program has the people's cached pictures.
 #include "ResidentSize.h"
+
+#include "fakes/FakeVkApi.h"
+#include "fakes/TestCertificates.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <QListWidget>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPainter>
 #include <QProcess>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSystemTrayIcon>
 #include <QTemporaryDir>
 #include <QThread>
-#include <QWidget>
+#include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <set>
 #include <unistd.h>
 #include <vector>
 
 namespace {
 constexpr int People = 999;
-constexpr int Runs = 7;
+constexpr int Runs = 5;
+constexpr int TickMs = 3000;
+constexpr int SettleMs = 10000; // a few refreshes before the resident size is read
+constexpr int SteadyTicks = 10; // CPU is counted over this many refreshes after that
 
-int RunBareWindow(const char* socket)
+QIcon CountIcon(int count)
+{
+    QImage image(16, 16, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::darkBlue);
+    QPainter painter(&image);
+    painter.setPen(Qt::white);
+    painter.drawText(image.rect(), Qt::AlignCenter, QString::number(count));
+    painter.end();
+    return QIcon(QPixmap::fromImage(image));
+}
+
+int RunFloor(char** argv)
 {
     int argc = 1;
-    char name[] = "bare";
-    char* argv[] = {name, nullptr};
-    QApplication application(argc, argv);
-    QWidget window;
-    window.resize(280, 374);
-    window.show();
+    char name[] = "floor";
+    char* args[] = {name, nullptr};
+    QApplication application(argc, args);
+    QListWidget list;
+    for (int id = 1; id <= People; ++id)
+        list.addItem(QStringLiteral("Человек %1").arg(id));
+    list.resize(280, 374);
+    list.show();
+    QSystemTrayIcon tray(CountIcon(0));
+    tray.show();
+    QNetworkAccessManager network;
+    QNetworkRequest request(QUrl(QString::fromLocal8Bit(argv[3])));
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    tls.setCaCertificates(QSslCertificate::fromPath(QString::fromLocal8Bit(argv[4])));
+    request.setSslConfiguration(tls);
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        QNetworkReply* reply = network.get(request);
+        QObject::connect(reply, &QNetworkReply::finished, [&tray, reply] {
+            tray.setIcon(CountIcon(int(reply->readAll().count("<online>1</online>"))));
+            reply->deleteLater();
+        });
+    });
+    tick.start(TickMs);
     QLocalServer server;
-    server.listen(QString::fromLocal8Bit(socket));
+    server.listen(QString::fromLocal8Bit(argv[2]));
     return application.exec();
 }
 
-// A copy of the program beside 999 stored people with cached pictures, off the network.
+QString UsersGetUrl(const TFakeVkApi& api)
+{
+    QStringList ids;
+    for (int id = 1; id <= People; ++id)
+        ids << QString("id%1").arg(id);
+    return api.Url("/method/users.get.xml?uids=" + ids.join(',').toStdString()
+                   + "&fields=online,photo_50,screen_name,last_seen,online_mobile");
+}
+
+// A copy of the program beside 999 stored people with cached pictures.
 struct TInstall {
     QTemporaryDir Dir;
 
-    explicit TInstall(const QString& program)
+    TInstall(const QString& program, const TFakeVkApi& api)
     {
         QDir().mkpath(Dir.path() + "/bin");
         QDir().mkpath(Dir.path() + "/run");
         QFile::setPermissions(Dir.path() + "/run", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         QFile::copy(program, Dir.path() + "/bin/peerglow");
+        QFile::copy(QFileInfo(program).path() + "/peerglow-sound.so", Dir.path() + "/bin/peerglow-sound.so");
         const QString data = Dir.path() + "/UserData/";
         QDir().mkpath(data + "Users");
         QDir().mkpath(data + "Avatars");
         QFile settings(data + "Settings.ini");
         settings.open(QIODevice::WriteOnly);
-        settings.write("[General]\nAutoLoad=0\nUpdateInterval=3600\nDisableUpdates=1\n[Deployment]\nApiHost=api.invalid\n");
+        settings.write(("[General]\nAutoLoad=0\nUpdateInterval=3\nDisableUpdates=1\nShowNotifications=0\n"
+                        "[Deployment]\nApiHost=" + api.HostPort() + "\nCAFile=" + TTestCertificates::Shared().CAFile() + "\n")
+                           .toUtf8());
         QImage picture(50, 50, QImage::Format_RGB32);
         for (int id = 1; id <= People; ++id) {
             QFile person(data + QString("Users/%1.ini").arg(id));
             person.open(QIODevice::WriteOnly);
             person.write(QString("[User]\nUrl=http://vk.com/id%1\nName=Человек %1\nProfileID=%1\nPageID=id%1\n"
-                                 "AvatarUrl=https://pics.invalid/%1.png\nLastOnline=05.08.2026 14:03:07\n")
+                                 "AvatarUrl=%2\nLastOnline=05.08.2026 14:03:07\n")
                              .arg(id)
+                             .arg(api.Url("/photos/" + std::to_string(id) + ".png"))
                              .toUtf8());
             picture.fill(QColor::fromHsv(id % 360, 200, 200));
             picture.save(data + QString("Avatars/%1.png").arg(id));
@@ -77,13 +136,39 @@ bool Listening(const QString& socket)
     return probe.waitForConnected(5);
 }
 
+// User and system time of a process so far, in milliseconds.
+double CpuMs(qint64 pid)
+{
+    QFile stat(QString("/proc/%1/stat").arg(pid));
+    stat.open(QIODevice::ReadOnly);
+    const QByteArray text = stat.readAll();
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    return (fields.value(11).toDouble() + fields.value(12).toDouble()) * 1000.0 / double(sysconf(_SC_CLK_TCK));
+}
+
+// How many shared libraries the process has mapped.
+int Libraries(qint64 pid)
+{
+    QFile maps(QString("/proc/%1/maps").arg(pid));
+    maps.open(QIODevice::ReadOnly);
+    std::set<QByteArray> files;
+    for (const QByteArray& line : maps.readAll().split('\n')) {
+        const qsizetype slash = line.indexOf('/');
+        if (slash >= 0 && line.contains(".so"))
+            files.insert(line.mid(slash));
+    }
+    return int(files.size());
+}
+
 struct TRun {
     double StartMs;
-    long IdleKb;
+    long ResidentKb;
+    int Libraries;
+    double CpuPerTickMs;
 };
 
-// From the process start to its window being up (it then listens for messages), and its resident
-// size after a few idle seconds.
+// From the process start to its window being up (it then listens for messages); its resident
+// size and libraries after a few refreshes; its CPU over the steady refreshes that follow.
 TRun Measure(const QString& program, const QStringList& arguments, const QString& socket,
              const QProcessEnvironment& environment)
 {
@@ -95,13 +180,17 @@ TRun Measure(const QString& program, const QStringList& arguments, const QString
     process.start(program, arguments);
     while (!Listening(socket) && timer.elapsed() < 20000)
         QThread::usleep(500);
-    const double startMs = double(timer.nsecsElapsed()) / 1e6;
-    QThread::msleep(4000);
-    const long kb = ResidentKb(QString::number(process.processId()));
+    TRun run {double(timer.nsecsElapsed()) / 1e6, 0, 0, 0};
+    QThread::msleep(SettleMs);
+    run.ResidentKb = ResidentKb(QString::number(process.processId()));
+    run.Libraries = Libraries(process.processId());
+    const double cpuBefore = CpuMs(process.processId());
+    QThread::msleep(SteadyTicks * TickMs);
+    run.CpuPerTickMs = (CpuMs(process.processId()) - cpuBefore) / SteadyTicks;
     process.kill();
     process.waitForFinished();
     QFile::remove(socket);
-    return {startMs, kb};
+    return run;
 }
 
 double Median(std::vector<double> values)
@@ -110,38 +199,54 @@ double Median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
-void Report(const char* name, const std::vector<TRun>& runs)
+struct TMedians {
+    double StartMs, ResidentKb, Libraries, CpuPerTickMs;
+};
+
+TMedians Report(const char* name, const std::vector<TRun>& runs)
 {
-    std::vector<double> starts;
-    std::vector<double> memory;
+    std::vector<double> starts, memory, libraries, cpu;
     for (const TRun& run : runs) {
         starts.push_back(run.StartMs);
-        memory.push_back(double(run.IdleKb));
+        memory.push_back(double(run.ResidentKb));
+        libraries.push_back(run.Libraries);
+        cpu.push_back(run.CpuPerTickMs);
     }
-    std::printf("%-8s start-up median %7.1f ms   idle resident median %7.0f KB\n", name, Median(starts), Median(memory));
+    const TMedians m {Median(starts), Median(memory), Median(libraries), Median(cpu)};
+    std::printf("%-8s start-up %7.1f ms   resident %7.0f KB   libraries %4.0f   CPU per refresh %6.1f ms\n", name,
+                m.StartMs, m.ResidentKb, m.Libraries, m.CpuPerTickMs);
+    return m;
 }
 }
 
 int main(int argc, char** argv)
 {
-    if (argc == 3 && std::strcmp(argv[1], "--bare") == 0)
-        return RunBareWindow(argv[2]);
+    if (argc == 5 && std::strcmp(argv[1], "--floor") == 0)
+        return RunFloor(argv);
     QCoreApplication application(argc, argv);
     const QString program = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString(PEERGLOW_BINARY);
-    TInstall install(program);
+    TFakeVkApi api;
+    std::vector<TFakePerson> people;
+    for (int id = 1; id <= People; ++id)
+        people.push_back(TFakePerson::Named(id, id % 3 == 0));
+    api.SetPeople(people);
+    TInstall install(program, api);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("XDG_RUNTIME_DIR", install.RuntimeDir());
     environment.insert("HOME", install.Dir.path());
     const QString socket = QString("%1/peerglow-%2.socket").arg(install.RuntimeDir()).arg(getuid());
-    const QString bareSocket = install.RuntimeDir() + "/bare.socket";
-    std::vector<TRun> window;
-    std::vector<TRun> bare;
+    const QString floorSocket = install.RuntimeDir() + "/floor.socket";
+    const QStringList floorArguments {"--floor", floorSocket, UsersGetUrl(api), TTestCertificates::Shared().CAFile()};
+    std::vector<TRun> programRuns;
+    std::vector<TRun> floorRuns;
     for (int i = 0; i < Runs; ++i) { // interleaved, so both see the same machine
-        window.push_back(Measure(install.Dir.path() + "/bin/peerglow", {}, socket, environment));
-        bare.push_back(Measure(QCoreApplication::applicationFilePath(), {"--bare", bareSocket}, bareSocket, environment));
+        programRuns.push_back(Measure(install.Dir.path() + "/bin/peerglow", {}, socket, environment));
+        floorRuns.push_back(Measure(QCoreApplication::applicationFilePath(), floorArguments, floorSocket, environment));
     }
-    std::printf("%d people with cached pictures; %d runs each\n", People, Runs);
-    Report("program", window);
-    Report("bare", bare);
+    std::printf("%d people (a third online) with cached pictures, a refresh every %d s; medians of %d runs\n", People,
+                TickMs / 1000, Runs);
+    const TMedians ours = Report("program", programRuns);
+    const TMedians base = Report("floor", floorRuns);
+    std::printf("ratios   start-up %.2fx   resident %.2fx\n", ours.StartMs / base.StartMs, ours.ResidentKb / base.ResidentKb);
     return 0;
 }

@@ -83,8 +83,11 @@ TMainForm::TMainForm(TSingleInstance& instance, bool showAtStart)
         ShowError(storageError);
     else if (HasSwitch(QStringLiteral("-afterupdate")))
         ShowBalloon(QStringLiteral("Программа была обновлена до версии %1 :)").arg(DisplayVersion()), bfInfo, 3);
+    // Hidden, a window on a desktop without a notification area could never be reached again.
     if (showAtStart)
         show();
+    else if (!FTrayIcon->HostPresent())
+        showMinimized();
     // The first refresh (its thread, the TLS library) starts once the window is up, not before.
     QMetaObject::invokeMethod(this, &TMainForm::ActUpdateExecute, Qt::QueuedConnection);
     connect(&FUpdateTimer, &QTimer::timeout, this, &TMainForm::ActUpdateExecute);
@@ -357,7 +360,10 @@ void TMainForm::CloseForGood()
 void TMainForm::closeEvent(QCloseEvent* event)
 {
     if (Settings->MinimizeOnClose() && !FCanClose) {
-        hide();
+        if (FTrayIcon->HostPresent())
+            hide();
+        else
+            showMinimized();
         event->ignore();
         return;
     }

@@ -3,6 +3,7 @@
 #include "ui_MainForm.h"
 
 #include "DesktopNotices.h"
+#include "LauncherCount.h"
 #include "app/Notices.h"
 #include "app/OnlineHistory.h"
 #include "app/ProgramObjects.h"
@@ -172,4 +173,5 @@ void TMainForm::UpdateOnlineCount()
 void TMainForm::UpdateTrayIcon(int count)
 {
     FTrayIcon->SetIcon(QIcon(QPixmap::fromImage(TrayIconWithCount(FTrayBackground, count))));
+    PublishLauncherCount(count);
 }

@@ -34,13 +34,27 @@ public:
         FIcon.showMessage(title, text, icons[qBound(0, flags, 3)], timeoutMs);
     }
     void SetContextMenu(QMenu* menu) override { FIcon.setContextMenu(menu); }
+    bool HostPresent() const override { return QSystemTrayIcon::isSystemTrayAvailable(); }
 
 private:
     QSystemTrayIcon FIcon;
 };
+
+TTrayPlatformMaker& Maker()
+{
+    static TTrayPlatformMaker maker;
+    return maker;
+}
 }
 
 std::unique_ptr<TTrayPlatform> NewSystemTrayPlatform(QObject* owner)
 {
+    if (Maker())
+        return Maker()(owner);
     return std::make_unique<TQtTrayPlatform>(owner);
+}
+
+void SetTrayPlatformMaker(TTrayPlatformMaker maker)
+{
+    Maker() = std::move(maker);
 }

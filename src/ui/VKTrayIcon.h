@@ -38,6 +38,8 @@ public:
     void SetPopupMenu(QMenu* menu);
 
     void ShowBalloonHint();
+    // The desktop has a notification area to show the icon in.
+    bool HostPresent() const { return FPlatform->HostPresent(); }
 
     std::function<void()> OnClick;
     std::function<void()> OnDblClick;

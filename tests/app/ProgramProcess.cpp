@@ -36,7 +36,9 @@ QProcessEnvironment TProgramInstall::Environment() const
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("XDG_RUNTIME_DIR", RuntimeDir());
-    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    environment.insert("QT_QPA_PLATFORM", FDisplay.isEmpty() ? "offscreen" : "xcb");
+    if (!FDisplay.isEmpty())
+        environment.insert("DISPLAY", FDisplay);
     environment.insert("HOME", Root());
     return environment;
 }

@@ -18,6 +18,8 @@ public:
     QString SettingsPath() const { return Root() + "/UserData/Settings.ini"; }
     QString RuntimeDir() const { return Root() + "/run"; }
     QProcessEnvironment Environment() const;
+    // The program shows its windows on this X display instead of off-screen.
+    void UseDisplay(const QString& display) { FDisplay = display; }
 
     // Starts the program; it is killed when the install goes away.
     QProcess& Start(const QStringList& arguments = {});
@@ -34,5 +36,6 @@ public:
 
 private:
     QTemporaryDir FDir;
+    QString FDisplay;
     std::vector<std::unique_ptr<QProcess>> FProcesses;
 };

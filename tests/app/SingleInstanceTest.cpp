@@ -1,6 +1,7 @@
 #include "ProgramProcess.h"
 
 #include "app/ProgramObjects.h"
+#include "fakes/RecordingTrayPlatform.h"
 #include "platform/SingleInstance.h"
 #include "support/Directories.h"
 #include "support/ProgramSettings.h"
@@ -50,7 +51,9 @@ protected:
         Settings->Load();
         ASSERT_TRUE(FInstance.Acquire());
         FInstance.Listen();
+        SetTrayPlatformMaker(RecordingTrayMaker(true)); // hidden at start, as with a notification area
         FForm = std::make_unique<TMainForm>(FInstance, false);
+        SetTrayPlatformMaker({});
     }
 
     TProgramInstall FInstall;

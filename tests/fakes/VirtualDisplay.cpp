@@ -36,8 +36,18 @@ QString TVirtualDisplay::Run(const QStringList& arguments) const
 
 qulonglong TVirtualDisplay::FindWindow(const QString& title) const
 {
-    const QString found = Run({QStringLiteral("search"), QStringLiteral("--name"),
-                               QStringLiteral("^") + title + QStringLiteral("$")});
+    return Search({}, title);
+}
+
+qulonglong TVirtualDisplay::FindShownWindow(const QString& title) const
+{
+    return Search({QStringLiteral("--onlyvisible")}, title);
+}
+
+qulonglong TVirtualDisplay::Search(const QStringList& options, const QString& title) const
+{
+    const QString found = Run(QStringList {QStringLiteral("search")} + options
+                              + QStringList {QStringLiteral("--name"), QStringLiteral("^") + title + QStringLiteral("$")});
     return found.split(QLatin1Char('\n')).value(0).toULongLong();
 }
 

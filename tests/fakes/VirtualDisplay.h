@@ -14,6 +14,8 @@ public:
     QString Name() const { return FName; } // ":N"
     // The first window whose title is title; 0 when there is none.
     qulonglong FindWindow(const QString& title) const;
+    // The same among the windows shown on the screen.
+    qulonglong FindShownWindow(const QString& title) const;
     // A left click at the point of the window (its own coordinates).
     void Click(qulonglong window, int x, int y) const;
     // A key pressed and released with the pointer over the window (the window under it has the keyboard).
@@ -21,6 +23,7 @@ public:
 
 private:
     QString Run(const QStringList& arguments) const;
+    qulonglong Search(const QStringList& options, const QString& title) const;
 
     QProcess FServer;
     QString FName;

@@ -1,5 +1,5 @@
 #include "MainFormFixture.h"
-#include "VirtualDisplay.h"
+#include "fakes/VirtualDisplay.h"
 
 #include "fakes/FakeOAuthSite.h"
 #include "fakes/FakeVkId.h"

@@ -3,6 +3,7 @@
 #include "app/ProgramObjects.h"
 #include "base/ManagedThreads.h"
 #include "fakes/FakeVkApi.h"
+#include "fakes/RecordingTrayPlatform.h"
 #include "fakes/TestFiles.h"
 #include "fakes/TestCertificates.h"
 #include "platform/SingleInstance.h"
@@ -20,11 +21,13 @@
 #include <functional>
 #include <gtest/gtest.h>
 
-// The real main window over stored people, refreshing against the fake VK API.
+// The real main window over stored people, refreshing against the fake VK API, on a desktop
+// with a notification area.
 class MainFormFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        SetTrayPlatformMaker(RecordingTrayMaker(true));
         FOldConfig = qgetenv("XDG_CONFIG_HOME");
         qputenv("XDG_CONFIG_HOME", (FDir.path() + "/config").toLocal8Bit());
         OverrideUserDataDir(FDir.path());
@@ -33,6 +36,7 @@ protected:
     void TearDown() override
     {
         EndWindow();
+        SetTrayPlatformMaker({});
         FObjects.reset();
         OverrideUserDataDir({});
         if (FOldConfig.isNull())

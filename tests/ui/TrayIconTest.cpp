@@ -1,28 +1,11 @@
+#include "fakes/RecordingTrayPlatform.h"
+
 #include "ui/VKTrayIcon.h"
 
 #include <QMenu>
 #include <gtest/gtest.h>
 
 namespace {
-// Records what the icon asks of the notification area.
-class TRecordingPlatform : public TTrayPlatform {
-public:
-    void Update(const TState& state) override { Updates.push_back(state); }
-    void ShowMessage(const QString& title, const QString& text, int flags, int timeoutMs) override
-    {
-        Messages.push_back({title, text, flags, timeoutMs});
-    }
-    void SetContextMenu(QMenu* menu) override { Menu = menu; }
-
-    struct TMessage {
-        QString Title, Text;
-        int Flags, Timeout;
-    };
-    std::vector<TState> Updates;
-    std::vector<TMessage> Messages;
-    QMenu* Menu = nullptr;
-};
-
 struct TrayIconTest : ::testing::Test {
     TrayIconTest()
     {

@@ -6,8 +6,10 @@
 
 void TidyAvatarCache(const QString& dir)
 {
-    // Newest first: the first of a name is the one kept.
-    const QFileInfoList files = QDir(dir).entryInfoList(QDir::Files | QDir::Hidden, QDir::Time);
+    // Newest first: the first of a name is the one kept. Only names with a query are looked at
+    // closely: the start-up of a long list reads this folder every time.
+    const QFileInfoList files =
+        QDir(dir).entryInfoList({QStringLiteral("*[?]*")}, QDir::Files | QDir::Hidden, QDir::Time);
     for (const QFileInfo& file : files) {
         const QString name = file.fileName();
         const qsizetype query = name.indexOf(QLatin1Char('?'));

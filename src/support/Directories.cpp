@@ -33,7 +33,7 @@ QString LoginHelperPath()
 
 QString SoundModulePath()
 {
-    return InstalledLayout() ? ProgramDir() + QStringLiteral("../lib/peerglow/peerglow-sound.so")
+    return InstalledLayout() ? ProgramDir() + QStringLiteral("../libexec/peerglow/peerglow-sound.so")
                              : ProgramDir() + QStringLiteral("peerglow-sound.so");
 }
 

@@ -30,3 +30,20 @@ TEST(DateTimeText, NotSetAndGarbage)
     for (const char* text : {"", "abc", "32.13.2026 25:61:61", "0"})
         EXPECT_FALSE(TextToDateTime(text).isValid()) << text;
 }
+
+// The form the files hold is read by hand; it must read exactly as Qt's parser reads it, the odd
+// moments included (a leap day, the hours the clocks skip and repeat), and refuse what it refuses.
+TEST(DateTimeText, TheWrittenFormReadsAsTheParserReadsIt)
+{
+    const QByteArray oldZone = qgetenv("TZ");
+    qputenv("TZ", "Europe/Berlin");
+    for (const char* text : {"05.08.2026 14:03:07", "29.02.2028 00:00:00", "31.12.9999 23:59:59",
+                             "25.10.2026 02:30:00", "01.01.1970 00:00:00"}) {
+        const QDateTime parsed = QDateTime::fromString(text, "dd.MM.yyyy HH:mm:ss");
+        ASSERT_TRUE(parsed.isValid()) << text;
+        EXPECT_EQ(TextToDateTime(text), parsed) << text;
+    }
+    for (const char* text : {"29.03.2026 02:30:00", "29.02.2027 12:00:00", "05.08.2026 24:00:00", "05.13.2026 10:00:00"})
+        EXPECT_FALSE(TextToDateTime(text).isValid()) << text;
+    qputenv("TZ", oldZone);
+}

@@ -54,12 +54,13 @@ TPeopleFolders PeopleFolders()
 
 TApiAccess CurrentApiAccess()
 {
-    TApiAccess access {Deployment().ApiHost, QString(), QString(), CurrentHttpOptions(), Deployment().ApiVersion};
+    const TDeploymentValues deployment = Deployment();
+    TApiAccess access {deployment.ApiHost, QString(), QString(), CurrentHttpOptions(), deployment.ApiVersion};
     if (AuthInfo) {
         access.Token = AuthInfo->Token();
         access.Secret = AuthInfo->Secret();
     }
     if (access.Live() && access.Token.isEmpty())
-        access.Token = Deployment().ServiceKey;
+        access.Token = deployment.ServiceKey;
     return access;
 }

@@ -32,10 +32,11 @@ QByteArray OneLine(const QString& text)
     return bytes;
 }
 
-// The last TLS session of each server, so that a refresh every few seconds and its pictures
-// resume one session instead of each paying a whole handshake. Never freed: requests cut off at
-// exit may still use it while the process ends.
-class TSessionTickets {
+// What TLS needs again and again, kept for every request: the last session of each server, so
+// that a refresh every few seconds and its pictures resume one session instead of each paying a
+// whole handshake; and the authorities of a certificate file, read once. Never freed: requests
+// cut off at exit may still use it while the process ends.
+class TTlsMemory {
 public:
     QByteArray Ticket(const QString& server) const
     {
@@ -48,16 +49,25 @@ public:
         if (!ticket.isEmpty())
             FTickets.insert(server, ticket);
     }
+    QList<QSslCertificate> Authorities(const QString& caFile)
+    {
+        std::lock_guard lock(FMutex);
+        auto found = FAuthorities.find(caFile);
+        if (found == FAuthorities.end())
+            found = FAuthorities.insert(caFile, QSslCertificate::fromPath(caFile, QSsl::Pem));
+        return *found;
+    }
 
 private:
     mutable std::mutex FMutex;
     QHash<QString, QByteArray> FTickets;
+    QHash<QString, QList<QSslCertificate>> FAuthorities;
 };
 
-TSessionTickets& SessionTickets()
+TTlsMemory& TlsMemory()
 {
-    static auto* tickets = new TSessionTickets;
-    return *tickets;
+    static auto* memory = new TTlsMemory;
+    return *memory;
 }
 
 QString ServerOf(const QUrl& url)
@@ -84,9 +94,9 @@ QSslConfiguration TlsOf(const QString& caFile, const QString& server)
     QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
     tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
     if (!caFile.isEmpty())
-        tls.setCaCertificates(QSslCertificate::fromPath(caFile, QSsl::Pem));
+        tls.setCaCertificates(TlsMemory().Authorities(caFile));
     tls.setSslOption(QSsl::SslOptionDisableSessionPersistence, false);
-    tls.setSessionTicket(SessionTickets().Ticket(server));
+    tls.setSessionTicket(TlsMemory().Ticket(server));
     return tls;
 }
 
@@ -240,7 +250,7 @@ void TVKHttp_::Perform(const QString& url, const QByteArray& form,
     QNetworkReply* reply = form.isNull() ? manager.get(request) : manager.post(request, form);
     TExchange exchange(*reply, sink, FMaxBodySize);
     const TExchange::TEnd end = exchange.Run(FConnectTimeoutMs, FTimeoutMs);
-    SessionTickets().Keep(ServerOf(address), reply->sslConfiguration().sessionTicket());
+    TlsMemory().Keep(ServerOf(address), reply->sslConfiguration().sessionTicket());
     FResponseCode = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     FStatusLine = QStringLiteral("HTTP/1.1 %1 %2")
                       .arg(FResponseCode)

@@ -54,9 +54,7 @@ void TAddForm::ReleaseCandidate()
 {
     if (!FLoadedUser)
         return;
-    FLoadedUser->StopLoading();
-    FLoadedUser->OnUpdated = nullptr;
-    FLoadedUser->OnError = nullptr;
+    FLoadedUser->Abandon();
     FLoadedUser->CanSaveFile = nullptr;
     FLoadedUser.reset();
 }

@@ -90,7 +90,7 @@ private:
     void LoadAuthUsers();
     void SaveAuthUsers();
     void UpdateAuthPanel();
-    void ShowWhatIsMissing(bool connected);
+    void ShowWhatIsMissing();
     void ApiProtocolChanged();
     void CheckMessages();
 

@@ -175,14 +175,14 @@ void TMainForm::UpdateAuthPanel()
     FUi->lblHideAuthInfo->setVisible(!connected);
     // Today's API gives messages to approved applications only.
     FUi->Messages->setVisible(connected && Deployment().ApiVersion.isEmpty());
-    ShowWhatIsMissing(connected);
+    ShowWhatIsMissing();
 }
 
 // Today's API asks nothing without a token: the panel says so and points to the settings.
-void TMainForm::ShowWhatIsMissing(bool connected)
+void TMainForm::ShowWhatIsMissing()
 {
-    const TDeploymentValues deployment = Deployment();
-    const bool missing = !connected && !deployment.ApiVersion.isEmpty() && deployment.ServiceKey.isEmpty();
+    const TApiAccess access = CurrentApiAccess();
+    const bool missing = access.Live() && access.Token.isEmpty();
     FUi->lblConnectInfo->setText(missing ? MissingKeyText : FConnectInfoText);
     if (missing)
         SetAuthPanelFolded(false);

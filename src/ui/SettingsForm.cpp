@@ -24,12 +24,6 @@ void ShowChoice(QLineEdit* edit, const QString& fixed, const QString& own)
     edit->setText(fixed.isEmpty() ? own : fixed);
     edit->setEnabled(fixed.isEmpty());
 }
-
-void TakeChoice(const QLineEdit* edit, QString& own)
-{
-    if (edit->isEnabled())
-        own = edit->text();
-}
 }
 
 TSettingsForm::TSettingsForm(QWidget* parent) : QDialog(parent), FUi(std::make_unique<Ui::TSettingsForm>())
@@ -99,13 +93,13 @@ void TSettingsForm::CopyServiceTo(TProgramSettings& settings) const
 {
     if (FUi->cbModernApi->isEnabled())
         settings.SetApiVersion(FUi->cbModernApi->isChecked() ? LiveApiVersion : QString());
-    QString appId = settings.AppID(), redirectUri = settings.RedirectUri(), serviceKey = settings.ServiceKey();
-    TakeChoice(FUi->edtAppID, appId);
-    TakeChoice(FUi->edtRedirectUri, redirectUri);
-    TakeChoice(FUi->edtServiceKey, serviceKey);
-    settings.SetAppID(appId);
-    settings.SetRedirectUri(redirectUri);
-    settings.SetServiceKey(serviceKey.trimmed());
+    // What the deployment fixes is never written as the user's.
+    if (FUi->edtAppID->isEnabled())
+        settings.SetAppID(FUi->edtAppID->text());
+    if (FUi->edtRedirectUri->isEnabled())
+        settings.SetRedirectUri(FUi->edtRedirectUri->text());
+    if (FUi->edtServiceKey->isEnabled())
+        settings.SetServiceKey(FUi->edtServiceKey->text().trimmed());
 }
 
 void TSettingsForm::CopyTo(TProgramSettings& settings) const
@@ -186,10 +180,7 @@ void TSettingsForm::ShowCheckResult(const QString& text, bool failed)
 // A check still under way when the dialog goes delivers nothing.
 void TSettingsForm::StopCheck()
 {
-    if (!FCheckedUser)
-        return;
-    FCheckedUser->StopLoading();
-    FCheckedUser->OnUpdated = nullptr;
-    FCheckedUser->OnError = nullptr;
+    if (FCheckedUser)
+        FCheckedUser->Abandon();
     FCheckedUser.reset();
 }

@@ -137,6 +137,13 @@ void TVKUser::StopLoading()
     FThread.reset();
 }
 
+void TVKUser::Abandon()
+{
+    StopLoading();
+    OnUpdated = nullptr;
+    OnError = nullptr;
+}
+
 void TVKUser::UpdateInfo(const QString& pageId, const TApiAccess& access)
 {
     if (Loading())

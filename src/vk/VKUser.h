@@ -72,6 +72,8 @@ public:
     void SetThread(std::shared_ptr<TThreadControl> thread) { FThread = std::move(thread); }
     bool Loading() const;
     void StopLoading();
+    // Stops a lookup and forgets who wanted its result: nothing is delivered any more.
+    void Abandon();
     // Starts a lookup of the page in the background, unless one is running.
     void UpdateInfo(const QString& pageId, const TApiAccess& access);
 

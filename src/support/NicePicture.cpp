@@ -22,6 +22,19 @@ QByteArray FormatName(TGraphicClass graphic)
     return {};
 }
 
+// Only the handler of the format named loads: a guess from the content, or asking Qt which
+// formats it reads, loads every image plugin there is.
+void ReadOnlyAs(QImageReader& reader)
+{
+    reader.setDecideFormatFromContent(false);
+    reader.setAutoDetectImageFormat(false);
+}
+
+QByteArray Suffix(const QString& path)
+{
+    return QFileInfo(path).suffix().toLower().toLatin1();
+}
+
 QImage Decode(QImageReader& reader)
 {
     QImage image;
@@ -38,17 +51,24 @@ void TNicePicture::LoadFromStream(QIODevice& stream)
         throw EInvalidGraphic();
     FImage = QImage();
     QImageReader reader(&stream, FormatName(graphic));
-    reader.setDecideFormatFromContent(false);
+    ReadOnlyAs(reader);
     FImage = Decode(reader);
 }
 
 void TNicePicture::LoadFromFile(const QString& path)
 {
-    const QByteArray suffix = QFileInfo(path).suffix().toLower().toLatin1();
-    if (!QImageReader::supportedImageFormats().contains(suffix))
-        throw Exception(QStringLiteral("Unknown picture file extension (.%1)").arg(QString::fromLatin1(suffix)));
+    const QByteArray suffix = Suffix(path);
     FImage = QImage();
     QImageReader reader(path, suffix);
-    reader.setDecideFormatFromContent(false);
+    ReadOnlyAs(reader);
+    if (!reader.canRead() && reader.error() == QImageReader::UnsupportedFormatError)
+        throw Exception(QStringLiteral("Unknown picture file extension (.%1)").arg(QString::fromLatin1(suffix)));
     FImage = Decode(reader);
+}
+
+QImage ReadPictureFile(const QString& path)
+{
+    QImageReader reader(path, Suffix(path));
+    ReadOnlyAs(reader);
+    return reader.read();
 }

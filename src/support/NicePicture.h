@@ -33,3 +33,7 @@ public:
 private:
     QImage FImage;
 };
+
+// A picture file read as the format its extension names; null when it cannot be. Qt's own
+// QImage(path) and QIcon(path) ask every image plugin first, which loads them all.
+QImage ReadPictureFile(const QString& path);

@@ -6,6 +6,7 @@
 #include "WindowLook.h"
 #include "app/ProgramObjects.h"
 #include "support/DisplayVersion.h"
+#include "support/NicePicture.h"
 #include "support/OpenBrowser.h"
 #include "support/ProgramSettings.h"
 
@@ -58,8 +59,8 @@ TAboutForm::~TAboutForm() = default;
 void TAboutForm::ShowLogo()
 {
     QIcon logo;
-    logo.addFile(QStringLiteral(":/logo/peerglow-128.png"));
-    logo.addFile(QStringLiteral(":/logo/peerglow-256.png"));
+    logo.addPixmap(QPixmap::fromImage(ReadPictureFile(QStringLiteral(":/logo/peerglow-128.png"))));
+    logo.addPixmap(QPixmap::fromImage(ReadPictureFile(QStringLiteral(":/logo/peerglow-256.png"))));
     FUi->Image1->setPixmap(logo.pixmap(FUi->Image1->size(), devicePixelRatio()));
 }
 

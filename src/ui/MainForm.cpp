@@ -14,6 +14,7 @@
 #include "support/Clock.h"
 #include "support/Directories.h"
 #include "support/DisplayVersion.h"
+#include "support/NicePicture.h"
 #include "support/OpenBrowser.h"
 #include "support/ProgramSettings.h"
 #include "support/StdAvatars.h"
@@ -136,7 +137,7 @@ void TMainForm::CreateMenus()
     FSettingsMenu->addSeparator();
     FSettingsMenu->addAction(FUi->actAbout);
     FSettingsMenu->addAction(FUi->actExit);
-    FUi->btnMenu->setIcon(QIcon(QStringLiteral(":/icons/gear.png")));
+    FUi->btnMenu->setIcon(QIcon(QPixmap::fromImage(ImageForScale(QStringLiteral(":/icons/gear.png"), devicePixelRatio()))));
     connect(FUi->btnMenu, &QToolButton::clicked, this, [this] {
         FSettingsMenu->popup(FUi->btnMenu->mapToGlobal(QPoint(0, FUi->btnMenu->height())));
     });
@@ -146,7 +147,7 @@ void TMainForm::CreateMenus()
 
 void TMainForm::CreateTrayIcon()
 {
-    FTrayBackground = QImage(QStringLiteral(":/icons/tray.png"));
+    FTrayBackground = ReadPictureFile(QStringLiteral(":/icons/tray.png"));
     FTrayIcon = std::make_unique<TVKTrayIcon>(this);
     FTrayIcon->SetBalloonFlags(bfInfo);
     FTrayIcon->SetBalloonTimeout(3000);

@@ -1,5 +1,7 @@
 #include "WindowLook.h"
 
+#include "support/NicePicture.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QLabel>
@@ -66,13 +68,13 @@ QColor HotTrackColour(const QWidget* widget)
 QImage ImageForScale(const QString& path, qreal devicePixelRatio)
 {
     if (devicePixelRatio > 1) {
-        QImage twice(QString(path).replace(QStringLiteral(".png"), QStringLiteral("@2x.png")));
+        QImage twice = ReadPictureFile(QString(path).replace(QStringLiteral(".png"), QStringLiteral("@2x.png")));
         if (!twice.isNull()) {
             twice.setDevicePixelRatio(2);
             return twice;
         }
     }
-    return QImage(path);
+    return ReadPictureFile(path);
 }
 
 void MakeLink(QLabel* label, const QColor& colour, const QColor& hover, std::function<void()> onClick)

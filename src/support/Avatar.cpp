@@ -61,11 +61,10 @@ QString TAvatar::Filename() const
 
 TNicePicture TAvatar::Picture() const
 {
-    if (!FPendingFile.isEmpty()) {
-        const QString file = std::exchange(FPendingFile, QString());
+    if (std::exchange(FPending, false)) {
         try {
             TNicePicture picture;
-            picture.LoadFromFile(file);
+            picture.LoadFromFile(Filename());
             FPicture = picture;
         } catch (...) {
             // the default picture stays
@@ -76,7 +75,7 @@ TNicePicture TAvatar::Picture() const
 
 void TAvatar::SetPicture(TNicePicture picture)
 {
-    FPendingFile.clear();
+    FPending = false;
     FPicture = std::move(picture);
 }
 
@@ -106,9 +105,7 @@ void TAvatar::LoadFromFile()
 void TAvatar::LoadFromFileLater()
 {
     LoadDefaultImage();
-    const QString file = Filename();
-    if (QFile::exists(file))
-        FPendingFile = file;
+    FPending = QFile::exists(Filename());
 }
 
 TAvatarResult DecodeAvatar(const TNicePicture& fallback, QIODevice& stream)

@@ -80,7 +80,7 @@ private:
     void SetPicture(TNicePicture picture);
 
     mutable TNicePicture FPicture;
-    mutable QString FPendingFile; // decoded into FPicture when first wanted
+    mutable bool FPending = false; // the cache file is decoded into FPicture when first wanted
     QString FUrl;
     QString FReplaces;
     TDefaultImageList FDefaultImageList;

@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <malloc.h>
 #include <spawn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -150,6 +151,11 @@ void OnTerminationSignal(int)
     const char byte = 1;
     [[maybe_unused]] const ssize_t written = write(TerminationPipe[1], &byte, 1);
 }
+}
+
+void ReturnFreeMemory()
+{
+    malloc_trim(0);
 }
 
 void SetTerminationHandler(std::function<void()> handler)

@@ -7,7 +7,9 @@
 #include "app/Notices.h"
 #include "app/OnlineHistory.h"
 #include "app/ProgramObjects.h"
+#include "platform/Platform.h"
 #include "support/Clock.h"
+#include "support/NicePicture.h"
 #include "support/OpenBrowser.h"
 #include "support/ProgramSettings.h"
 #include "vk/ApiError.h"
@@ -71,6 +73,7 @@ void TMainForm::UsersUpdated(const TVKUsers& users)
     AnnouncePresence(users);
     if (FHistory)
         FHistory->Record(users, Now());
+    ReturnFreeMemory();
 }
 
 void TMainForm::AnnouncePresence(const TVKUsers& users)
@@ -121,7 +124,7 @@ void TMainForm::ShowPresenceNotice(const QString& text, const std::shared_ptr<TV
     if (!FDesktopNotices)
         FDesktopNotices = new TDesktopNotices(this);
     if (!person) {
-        FDesktopNotices->Show(QStringLiteral("Peerglow"), text, QImage(QStringLiteral(":/logo/peerglow-128.png")), 3000,
+        FDesktopNotices->Show(QStringLiteral("Peerglow"), text, ReadPictureFile(QStringLiteral(":/logo/peerglow-128.png")), 3000,
                               [this] { ShowInFront(); });
         return;
     }

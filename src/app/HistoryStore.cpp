@@ -21,10 +21,22 @@ void Raise(const QSqlError& error)
 
 THistoryStore::THistoryStore(const QString& path) : FConnection(QUuid::createUuid().toString())
 {
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), FConnection);
-    db.setDatabaseName(path);
-    if (!db.open())
-        Raise(db.lastError());
+    try {
+        OpenDatabase(path);
+    } catch (...) {
+        QSqlDatabase::removeDatabase(FConnection); // the owner may try again
+        throw;
+    }
+}
+
+void THistoryStore::OpenDatabase(const QString& path) const
+{
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), FConnection);
+        db.setDatabaseName(path);
+        if (!db.open())
+            Raise(db.lastError());
+    }
     Exec(QStringLiteral("PRAGMA journal_mode=WAL"));
     Exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
     Exec(QStringLiteral("CREATE TABLE IF NOT EXISTS sessions (profile_id INTEGER NOT NULL, started INTEGER NOT NULL, "

@@ -39,6 +39,7 @@ private:
         qint64 End;
         bool Mobile;
     };
+    void OpenDatabase(const QString& path) const;
     QSqlQuery Exec(const QString& sql, const std::vector<QVariant>& values = {}) const;
     void Open(const TPresenceSample& sample, qint64 now);
     void Close(qint64 profileId, qint64 end);

@@ -74,14 +74,11 @@ void TOnlineHistory::Post(TTask task)
 
 // The database lives and dies on this thread. A history that cannot be written costs only the
 // history: what fails is told on the error stream and the program goes on.
+// Opened at the first task, so that nothing of SQL is loaded before there is something to keep,
+// and at the next one again if it could not be.
 void TOnlineHistory::Run()
 {
     std::unique_ptr<THistoryStore> store;
-    try {
-        store = std::make_unique<THistoryStore>(FPath);
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "%s\n", error.what());
-    }
     std::unique_lock lock(FMutex);
     for (;;) {
         FWake.wait(lock, [this] { return FStopping || !FTasks.empty(); });
@@ -92,8 +89,9 @@ void TOnlineHistory::Run()
         FBusy = true;
         lock.unlock();
         try {
-            if (store)
-                task(*store);
+            if (!store)
+                store = std::make_unique<THistoryStore>(FPath);
+            task(*store);
         } catch (const std::exception& error) {
             std::fprintf(stderr, "%s\n", error.what());
         }

@@ -83,6 +83,26 @@ TEST(History, RetentionDropsOldSessionsAndForgettingDropsAPerson)
     EXPECT_EQ(Spans(store, 2).size(), 0u);
 }
 
+// A folder not there at the first refresh (or any other failure to open) costs only the
+// refreshes until it can be opened.
+TEST(History, OpenedAtALaterRefreshWhenTheFirstCouldNotOpenIt)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/later/h.sqlite";
+    auto person = std::make_shared<TVKUser>();
+    person->SetProfileID(1);
+    person->SetOnline(true);
+    TVKUsers users;
+    users.Add(person);
+    TOnlineHistory history(path, 2);
+    history.Record(users, QDateTime::fromSecsSinceEpoch(5000));
+    history.Flush();
+    ASSERT_TRUE(QDir().mkpath(dir.path() + "/later"));
+    history.Record(users, QDateTime::fromSecsSinceEpoch(5010));
+    history.Flush();
+    EXPECT_EQ(Spans(THistoryStore(path), 1), TSpans({{5010, 5010, false}}));
+}
+
 // The real program, killed while someone is online: what it wrote stays, up to its last refresh.
 TEST(History, KilledProgramLeavesTheSessionUpToItsLastRefresh)
 {

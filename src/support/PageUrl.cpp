@@ -4,6 +4,8 @@
 
 #include <QUrl>
 
+#include <algorithm>
+
 namespace {
 // A deployment host may carry a port ("127.0.0.1:8443"); an address on it must name that port.
 bool IsSiteHost(const QUrl& url, const QString& site)
@@ -15,10 +17,30 @@ bool IsSiteHost(const QUrl& url, const QString& site)
         return false;
     return siteUrl.port() == -1 || url.port() == siteUrl.port();
 }
+
+bool IsPlain(QChar c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'.' || c == u'-' || c == u'_';
+}
+
+// A stored address is nearly always in its current form already; telling so needs no parse.
+// Only the plainest are told here: a host without port and a path of lower-case letters.
+bool IsCurrentForm(const QString& url, const QString& siteHost)
+{
+    const QLatin1String scheme("http://");
+    const qsizetype pathStart = scheme.size() + siteHost.size();
+    if (siteHost.isEmpty() || url.size() < pathStart + 4 || !url.startsWith(scheme) || url.at(pathStart) != u'/'
+        || QStringView(url).mid(scheme.size(), siteHost.size()) != siteHost)
+        return false;
+    const auto inPath = [](QChar c) { return IsPlain(c) || c == u'/'; };
+    return std::all_of(siteHost.begin(), siteHost.end(), IsPlain) && std::all_of(url.begin() + pathStart, url.end(), inPath);
+}
 }
 
 bool NormalizePageUrl(QString& url, const TDeploymentValues& hosts)
 {
+    if (IsCurrentForm(url, hosts.SiteHost))
+        return true;
     if (!url.contains(QStringLiteral("://")))
         return false;
     const QUrl parsed(url, QUrl::TolerantMode);

@@ -16,12 +16,14 @@ namespace {
 
 std::optional<QByteArray> ReadFileIfExists(const QString& path)
 {
+    // Opened first: a long list reads a thousand files at start-up, and a look beforehand is a
+    // system call more each.
     QFile file(path);
+    if (file.open(QIODevice::ReadOnly))
+        return file.readAll();
     if (!file.exists())
         return std::nullopt;
-    if (!file.open(QIODevice::ReadOnly))
-        throw Exception(QStringLiteral("Не удалось открыть файл \"%1\": %2").arg(path, file.errorString()));
-    return file.readAll();
+    throw Exception(QStringLiteral("Не удалось открыть файл \"%1\": %2").arg(path, file.errorString()));
 }
 
 void WriteFileAtomic(const QString& path, const QByteArray& data,

@@ -105,7 +105,7 @@ void TAvatar::LoadFromFile()
 void TAvatar::LoadFromFileLater()
 {
     LoadDefaultImage();
-    FPending = QFile::exists(Filename());
+    FPending = true; // a missing file, like one that cannot be decoded, leaves the default picture
 }
 
 TAvatarResult DecodeAvatar(const TNicePicture& fallback, QIODevice& stream)

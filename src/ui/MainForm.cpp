@@ -74,8 +74,9 @@ TMainForm::TMainForm(TSingleInstance& instance, bool showAtStart)
     }
     StartHistory();
     // The people as loaded tell since when they have been offline.
+    const QDateTime now = Now();
     for (const auto& user : FUserList->GetUsers())
-        FPresence.Observe(*user, false, Now());
+        FPresence.Observe(*user, false, now);
     if (FUserList->count() == 0)
         FFirstUpdateDone = true;
     UpdateOnlineCount();

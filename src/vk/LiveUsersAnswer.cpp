@@ -87,8 +87,10 @@ TUserInfo ParseLiveOneUserAnswer(const QByteArray& json)
 
 std::vector<TUserInfo> ParseLiveUsersAnswer(const QByteArray& json)
 {
+    const QJsonArray people = People(json, false);
     std::vector<TUserInfo> result;
-    for (const QJsonValue& person : People(json, false))
+    result.reserve(size_t(people.size()));
+    for (const QJsonValue& person : people)
         if (person.isObject())
             result.push_back(ReadPerson(person.toObject()));
     return result;

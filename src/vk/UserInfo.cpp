@@ -4,6 +4,8 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
+
 namespace {
 const QString NotAUserPage = QStringLiteral("Это не страница пользователя ВКонтакте либо сайт дает неверный ответ");
 
@@ -79,9 +81,11 @@ std::vector<TUserInfo> ParseUsersAnswer(const QString& xml)
     const pugi::xml_node root = document->document_element();
     if (QLatin1String(root.name()) == QLatin1String("error"))
         throw Exception(ErrorMessage(root));
+    const auto isPerson = [](const pugi::xml_node& child) { return child.type() == pugi::node_element; };
     std::vector<TUserInfo> people;
+    people.reserve(size_t(std::count_if(root.begin(), root.end(), isPerson)));
     for (const pugi::xml_node& child : root.children())
-        if (child.type() == pugi::node_element)
+        if (isPerson(child))
             people.push_back(ReadPerson(child));
     return people;
 }

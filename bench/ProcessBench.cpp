@@ -215,6 +215,10 @@ TMedians Report(const char* name, const std::vector<TRun>& runs)
     const TMedians m {Median(starts), Median(memory), Median(libraries), Median(cpu)};
     std::printf("%-8s start-up %7.1f ms   resident %7.0f KB   libraries %4.0f   CPU per refresh %6.1f ms\n", name,
                 m.StartMs, m.ResidentKb, m.Libraries, m.CpuPerTickMs);
+    std::printf("         each run:");
+    for (const TRun& run : runs)
+        std::printf("  %.0f ms %ld KB %.0f ms", run.StartMs, run.ResidentKb, run.CpuPerTickMs);
+    std::printf("\n");
     return m;
 }
 }

@@ -46,6 +46,7 @@ void THistoryStore::OpenDatabase(const QString& path) const
 
 THistoryStore::~THistoryStore()
 {
+    FExtend.reset(); // a query left would keep the connection in use
     Database(FConnection).close();
     QSqlDatabase::removeDatabase(FConnection);
 }
@@ -70,13 +71,28 @@ void THistoryStore::Open(const TPresenceSample& sample, qint64 now)
     FOpen[sample.ProfileID] = {query.lastInsertId().toLongLong(), now, sample.Mobile};
 }
 
+// What every refresh does for everyone online: prepared once, not at each of them.
+void THistoryStore::Extend(qint64 row, qint64 end)
+{
+    if (!FExtend) {
+        auto query = std::make_unique<QSqlQuery>(Database(FConnection));
+        if (!query->prepare(QStringLiteral("UPDATE sessions SET ended = ? WHERE rowid = ?")))
+            Raise(query->lastError());
+        FExtend = std::move(query);
+    }
+    FExtend->bindValue(0, end);
+    FExtend->bindValue(1, row);
+    if (!FExtend->exec())
+        Raise(FExtend->lastError());
+}
+
 void THistoryStore::Close(qint64 profileId, qint64 end)
 {
     const auto open = FOpen.find(profileId);
     if (open == FOpen.end())
         return;
     if (end > open->second.End)
-        Exec(QStringLiteral("UPDATE sessions SET ended = ? WHERE rowid = ?"), {end, open->second.Row});
+        Extend(open->second.Row, end);
     FOpen.erase(open);
 }
 
@@ -94,7 +110,7 @@ void THistoryStore::Record(const std::vector<TPresenceSample>& samples, qint64 n
                 continue;
             }
             if (open != FOpen.end() && open->second.Mobile == sample.Mobile) {
-                Exec(QStringLiteral("UPDATE sessions SET ended = ? WHERE rowid = ?"), {now, open->second.Row});
+                Extend(open->second.Row, now);
                 open->second.End = now;
                 continue;
             }

@@ -5,6 +5,7 @@
 #include <QSqlQuery>
 #include <QString>
 #include <map>
+#include <memory>
 #include <vector>
 
 // What one successful refresh saw of one person.
@@ -42,8 +43,10 @@ private:
     void OpenDatabase(const QString& path) const;
     QSqlQuery Exec(const QString& sql, const std::vector<QVariant>& values = {}) const;
     void Open(const TPresenceSample& sample, qint64 now);
+    void Extend(qint64 row, qint64 end);
     void Close(qint64 profileId, qint64 end);
 
     QString FConnection;
     std::map<qint64, TOpen> FOpen; // sessions this run still sees going on
+    std::unique_ptr<QSqlQuery> FExtend;
 };

@@ -2,6 +2,7 @@
 
 #include <QLocale>
 #include <gtest/gtest.h>
+#include <optional>
 
 TEST(DateTimeText, RoundTripsToTheSecondWhateverTheLocale)
 {
@@ -35,7 +36,8 @@ TEST(DateTimeText, NotSetAndGarbage)
 // moments included (a leap day, the hours the clocks skip and repeat), and refuse what it refuses.
 TEST(DateTimeText, TheWrittenFormReadsAsTheParserReadsIt)
 {
-    const QByteArray oldZone = qgetenv("TZ");
+    const std::optional<QByteArray> oldZone =
+        qEnvironmentVariableIsSet("TZ") ? std::optional(qgetenv("TZ")) : std::nullopt;
     qputenv("TZ", "Europe/Berlin");
     for (const char* text : {"05.08.2026 14:03:07", "29.02.2028 00:00:00", "31.12.9999 23:59:59",
                              "25.10.2026 02:30:00", "01.01.1970 00:00:00"}) {
@@ -45,5 +47,9 @@ TEST(DateTimeText, TheWrittenFormReadsAsTheParserReadsIt)
     }
     for (const char* text : {"29.03.2026 02:30:00", "29.02.2027 12:00:00", "05.08.2026 24:00:00", "05.13.2026 10:00:00"})
         EXPECT_FALSE(TextToDateTime(text).isValid()) << text;
-    qputenv("TZ", oldZone);
+    // An empty TZ would be UTC for the tests after this one, not the machine's zone.
+    if (oldZone)
+        qputenv("TZ", *oldZone);
+    else
+        qunsetenv("TZ");
 }

@@ -4,7 +4,8 @@
 // The floor ("process_bench --floor SOCKET URL CAFILE") is a Qt Widgets window with a list of
 // 999 names, a tray icon with a count drawn in it, and one HTTPS GET of the same users.get every
 // 3 s through Qt Network. Both run against the fake VK API on loopback, 999 people, a third
-// online; the program has the people's cached pictures.
+// online; the program has the people's cached pictures. Start-up is the median of many short
+// starts; resident size, libraries and CPU per refresh come from a few long runs.
 #include "ResidentSize.h"
 
 #include "fakes/FakeVkApi.h"
@@ -14,6 +15,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QGuiApplication>
 #include <QImage>
 #include <QListWidget>
 #include <QLocalServer>
@@ -37,7 +39,9 @@
 
 namespace {
 constexpr int People = 999;
-constexpr int Runs = 5;
+constexpr int StartRuns = 15; // start-ups are short and spread widely on a shared machine
+constexpr int Runs = 3;
+constexpr int AfterStartMs = 1500;
 constexpr int TickMs = 3000;
 constexpr int SettleMs = 10000; // a few refreshes before the resident size is read
 constexpr int SteadyTicks = 10; // CPU is counted over this many refreshes after that
@@ -161,35 +165,60 @@ int Libraries(qint64 pid)
 }
 
 struct TRun {
-    double StartMs;
     long ResidentKb;
     int Libraries;
     double CpuPerTickMs;
 };
 
-// From the process start to its window being up (it then listens for messages); its resident
-// size and libraries after a few refreshes; its CPU over the steady refreshes that follow.
+// Started and measured until it listens for messages, which it does once its window is up.
+struct TStarted {
+    QProcess Process;
+    double StartMs = 0;
+
+    TStarted(const QString& program, const QStringList& arguments, const QString& socket,
+             const QProcessEnvironment& environment)
+    {
+        Process.setProcessEnvironment(environment);
+        Process.setStandardErrorFile(QProcess::nullDevice());
+        QElapsedTimer timer;
+        timer.start();
+        Process.start(program, arguments);
+        while (!Listening(socket) && timer.elapsed() < 20000)
+            QThread::usleep(500);
+        StartMs = double(timer.nsecsElapsed()) / 1e6;
+    }
+    void Stop(const QString& socket)
+    {
+        Process.kill();
+        Process.waitForFinished();
+        QFile::remove(socket);
+        QThread::msleep(500); // what the ended process leaves to tidy up is not the next one's start
+    }
+};
+
+double StartOnce(const QString& program, const QStringList& arguments, const QString& socket,
+                 const QProcessEnvironment& environment)
+{
+    TStarted started(program, arguments, socket, environment);
+    QThread::msleep(AfterStartMs);
+    started.Stop(socket);
+    return started.StartMs;
+}
+
+// Its resident size and libraries after a few refreshes; its CPU over the steady refreshes that follow.
 TRun Measure(const QString& program, const QStringList& arguments, const QString& socket,
              const QProcessEnvironment& environment)
 {
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.setStandardErrorFile(QProcess::nullDevice());
-    QElapsedTimer timer;
-    timer.start();
-    process.start(program, arguments);
-    while (!Listening(socket) && timer.elapsed() < 20000)
-        QThread::usleep(500);
-    TRun run {double(timer.nsecsElapsed()) / 1e6, 0, 0, 0};
+    TStarted started(program, arguments, socket, environment);
+    const qint64 pid = started.Process.processId();
+    TRun run {0, 0, 0};
     QThread::msleep(SettleMs);
-    run.ResidentKb = ResidentKb(QString::number(process.processId()));
-    run.Libraries = Libraries(process.processId());
-    const double cpuBefore = CpuMs(process.processId());
+    run.ResidentKb = ResidentKb(QString::number(pid));
+    run.Libraries = Libraries(pid);
+    const double cpuBefore = CpuMs(pid);
     QThread::msleep(SteadyTicks * TickMs);
-    run.CpuPerTickMs = (CpuMs(process.processId()) - cpuBefore) / SteadyTicks;
-    process.kill();
-    process.waitForFinished();
-    QFile::remove(socket);
+    run.CpuPerTickMs = (CpuMs(pid) - cpuBefore) / SteadyTicks;
+    started.Stop(socket);
     return run;
 }
 
@@ -203,21 +232,33 @@ struct TMedians {
     double StartMs, ResidentKb, Libraries, CpuPerTickMs;
 };
 
-TMedians Report(const char* name, const std::vector<TRun>& runs)
+// What is measured of one of the two, and how it is started.
+struct TSubject {
+    const char* Name;
+    QString Program;
+    QStringList Arguments;
+    QString Socket;
+    std::vector<double> Starts;
+    std::vector<TRun> Runs;
+};
+
+TMedians Report(const TSubject& subject)
 {
-    std::vector<double> starts, memory, libraries, cpu;
-    for (const TRun& run : runs) {
-        starts.push_back(run.StartMs);
+    std::vector<double> memory, libraries, cpu;
+    for (const TRun& run : subject.Runs) {
         memory.push_back(double(run.ResidentKb));
         libraries.push_back(run.Libraries);
         cpu.push_back(run.CpuPerTickMs);
     }
-    const TMedians m {Median(starts), Median(memory), Median(libraries), Median(cpu)};
-    std::printf("%-8s start-up %7.1f ms   resident %7.0f KB   libraries %4.0f   CPU per refresh %6.1f ms\n", name,
+    const TMedians m {Median(subject.Starts), Median(memory), Median(libraries), Median(cpu)};
+    std::printf("%-8s start-up %7.1f ms   resident %7.0f KB   libraries %4.0f   CPU per refresh %6.1f ms\n", subject.Name,
                 m.StartMs, m.ResidentKb, m.Libraries, m.CpuPerTickMs);
-    std::printf("         each run:");
-    for (const TRun& run : runs)
-        std::printf("  %.0f ms %ld KB %.0f ms", run.StartMs, run.ResidentKb, run.CpuPerTickMs);
+    std::printf("         start-ups:");
+    for (double start : subject.Starts)
+        std::printf(" %.0f", start);
+    std::printf(" ms\n         long runs:");
+    for (const TRun& run : subject.Runs)
+        std::printf("  %ld KB %.0f ms", run.ResidentKb, run.CpuPerTickMs);
     std::printf("\n");
     return m;
 }
@@ -227,7 +268,9 @@ int main(int argc, char** argv)
 {
     if (argc == 5 && std::strcmp(argv[1], "--floor") == 0)
         return RunFloor(argv);
-    QCoreApplication application(argc, argv);
+    // Connected to the display for the whole run: an X server resets itself, compiling its keymap
+    // again, whenever its last client leaves, and that work would land on the next start measured.
+    QGuiApplication application(argc, argv);
     const QString program = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString(PEERGLOW_BINARY);
     TFakeVkApi api;
     std::vector<TFakePerson> people;
@@ -238,19 +281,22 @@ int main(int argc, char** argv)
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("XDG_RUNTIME_DIR", install.RuntimeDir());
     environment.insert("HOME", install.Dir.path());
-    const QString socket = QString("%1/peerglow-%2.socket").arg(install.RuntimeDir()).arg(getuid());
     const QString floorSocket = install.RuntimeDir() + "/floor.socket";
-    const QStringList floorArguments {"--floor", floorSocket, UsersGetUrl(api), TTestCertificates::Shared().CAFile()};
-    std::vector<TRun> programRuns;
-    std::vector<TRun> floorRuns;
-    for (int i = 0; i < Runs; ++i) { // interleaved, so both see the same machine
-        programRuns.push_back(Measure(install.Dir.path() + "/bin/peerglow", {}, socket, environment));
-        floorRuns.push_back(Measure(QCoreApplication::applicationFilePath(), floorArguments, floorSocket, environment));
-    }
-    std::printf("%d people (a third online) with cached pictures, a refresh every %d s; medians of %d runs\n", People,
-                TickMs / 1000, Runs);
-    const TMedians ours = Report("program", programRuns);
-    const TMedians base = Report("floor", floorRuns);
-    std::printf("ratios   start-up %.2fx   resident %.2fx\n", ours.StartMs / base.StartMs, ours.ResidentKb / base.ResidentKb);
+    TSubject ours {"program", install.Dir.path() + "/bin/peerglow", {},
+                   QString("%1/peerglow-%2.socket").arg(install.RuntimeDir()).arg(getuid()), {}, {}};
+    TSubject floor {"floor", QCoreApplication::applicationFilePath(),
+                    {"--floor", floorSocket, UsersGetUrl(api), TTestCertificates::Shared().CAFile()}, floorSocket, {}, {}};
+    for (int i = 0; i < StartRuns; ++i) // interleaved, so both see the same machine
+        for (TSubject* subject : {&ours, &floor})
+            subject->Starts.push_back(StartOnce(subject->Program, subject->Arguments, subject->Socket, environment));
+    for (int i = 0; i < Runs; ++i)
+        for (TSubject* subject : {&ours, &floor})
+            subject->Runs.push_back(Measure(subject->Program, subject->Arguments, subject->Socket, environment));
+    std::printf("%d people (a third online) with cached pictures, a refresh every %d s; medians of %d start-ups and %d "
+                "long runs\n",
+                People, TickMs / 1000, StartRuns, Runs);
+    const TMedians mine = Report(ours);
+    const TMedians base = Report(floor);
+    std::printf("ratios   start-up %.2fx   resident %.2fx\n", mine.StartMs / base.StartMs, mine.ResidentKb / base.ResidentKb);
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "StartUp.h"
 
 #include "app/ProgramObjects.h"
+#include "app/StoredPeople.h"
 #include "base/Exception.h"
 #include "base/Thread.h"
 #include "platform/Platform.h"
@@ -15,6 +16,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QMessageBox>
+#include <future>
 
 namespace {
 enum class TPreparation { Continue, HandedOver };
@@ -46,6 +48,10 @@ void ShowErrorMessage(QObject* owner, const QString& text)
 
 int RunMainWindow(int argc, char** argv, TSingleInstance& instance)
 {
+    // A long list takes as long to read as the window system and the window take to set up:
+    // read on a second thread meanwhile.
+    PreparePeople();
+    std::future<TStoredPeople> storedPeople = std::async(std::launch::async, ReadStoredPeople);
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Peerglow"));
     QApplication::setQuitOnLastWindowClosed(false);
@@ -53,7 +59,7 @@ int RunMainWindow(int argc, char** argv, TSingleInstance& instance)
     InstallMainThreadDispatcher();
     int result = 0;
     {
-        TMainForm form(instance, !HasSwitch(QStringLiteral("-hidden")));
+        TMainForm form(instance, !HasSwitch(QStringLiteral("-hidden")), [&storedPeople] { return storedPeople.get(); });
         SetTerminationHandler([&form] { form.CloseForGood(); });
         // Listening tells other processes that we run: the window and the handler exist by then.
         instance.Listen();

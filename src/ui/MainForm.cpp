@@ -17,7 +17,6 @@
 #include "support/NicePicture.h"
 #include "support/OpenBrowser.h"
 #include "support/ProgramSettings.h"
-#include "support/StdAvatars.h"
 #include "support/TextUtils.h"
 #include "vk/AuthInfo.h"
 #include "vk/UserListStore.h"
@@ -39,7 +38,7 @@ void SetLinkFont(QLabel* label, bool bold = false)
 }
 }
 
-TMainForm::TMainForm(TSingleInstance& instance, bool showAtStart)
+TMainForm::TMainForm(TSingleInstance& instance, bool showAtStart, std::function<TStoredPeople()> storedPeople)
     : FInstance(instance), FUi(std::make_unique<Ui::TMainForm>())
 {
     FUi->setupUi(this);
@@ -61,17 +60,16 @@ TMainForm::TMainForm(TSingleInstance& instance, bool showAtStart)
         FitToFont(panel);
     FMediaPlayerOnline.SetFileName(SoundsDir() + QStringLiteral("online.mp3"));
     FMediaPlayerOffline.SetFileName(SoundsDir() + QStringLiteral("offline.mp3"));
-    TVKUser::SetDefaultImageList(LoadStdAvatars());
-    TVKUser::SetSite(Deployment());
+    if (!storedPeople) {
+        PreparePeople();
+        storedPeople = ReadStoredPeople;
+    }
     RestoreWindowPlace();
     ApplySettings();
     LoadAuthUsers();
-    QString storageError;
-    try {
-        LoadStoredUsers();
-    } catch (const Exception& error) {
-        storageError = error.Message(); // the people read so far stay listed
-    }
+    const TStoredPeople stored = storedPeople();
+    ListStoredUsers(stored.Users);
+    const QString& storageError = stored.Error; // the people read so far stay listed
     StartHistory();
     // The people as loaded tell since when they have been offline.
     const QDateTime now = Now();
@@ -268,23 +266,13 @@ void TMainForm::resizeEvent(QResizeEvent* event)
     FUserList->viewport()->update();
 }
 
-void TMainForm::LoadStoredUsers()
+void TMainForm::ListStoredUsers(const TVKUsers& users)
 {
-    TVKUsers loaded;
     FUserList->setUpdatesEnabled(false);
-    const auto fill = [&] {
-        for (const auto& user : loaded)
-            FUserList->AddUser(std::static_pointer_cast<TVKStoredUser>(user));
-        FUserList->SortUsers();
-        FUserList->setUpdatesEnabled(true);
-    };
-    try {
-        LoadUsers(loaded, UserDataDir(), PeopleFolders());
-    } catch (...) {
-        fill();
-        throw;
-    }
-    fill();
+    for (const auto& user : users)
+        FUserList->AddUser(std::static_pointer_cast<TVKStoredUser>(user));
+    FUserList->SortUsers();
+    FUserList->setUpdatesEnabled(true);
 }
 
 // History is kept from the first refresh on; turned off, what was kept is deleted.

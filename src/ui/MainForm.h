@@ -4,6 +4,7 @@
 #include "VKTrayIcon.h"
 #include "VKUserListBox.h"
 #include "app/PresenceClock.h"
+#include "app/StoredPeople.h"
 #include "base/Thread.h"
 #include "vk/ApiAccess.h"
 #include "vk/VkIdLogin.h"
@@ -12,6 +13,7 @@
 #include <QImage>
 #include <QTimer>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 namespace Ui {
@@ -28,7 +30,9 @@ class TSingleInstance;
 class TMainForm : public QWidget {
     Q_OBJECT
 public:
-    TMainForm(TSingleInstance& instance, bool showAtStart);
+    // The stored people come from storedPeople when given (read ahead, with PreparePeople done
+    // before); otherwise the form prepares and reads them itself.
+    TMainForm(TSingleInstance& instance, bool showAtStart, std::function<TStoredPeople()> storedPeople = {});
     ~TMainForm() override;
 
     // Shows the window and brings it to the front (another start of the program asked).
@@ -68,7 +72,7 @@ private:
     void ApplyLayoutMode();
     void SetToolWindowBorder(bool tool);
     void PlaceAnchoredControls();
-    void LoadStoredUsers();
+    void ListStoredUsers(const TVKUsers& users);
     void StartHistory();
     void ActHistoryExecute();
     void ToggleDurations(bool shown);

@@ -158,11 +158,6 @@ void ReturnFreeMemory()
     malloc_trim(0);
 }
 
-void ShareOneMemoryPool()
-{
-    mallopt(M_ARENA_MAX, 1);
-}
-
 void SetTerminationHandler(std::function<void()> handler)
 {
     // The signal only writes a byte; the handler runs from the event loop, where it is safe.

@@ -79,7 +79,6 @@ int ReportStartFailure(int argc, char** argv, const QString& message)
 
 int RunProgram(int argc, char** argv)
 {
-    ShareOneMemoryPool();
     TProgramObjects objects;
     TSingleInstance instance;
     if (!instance.Acquire()) {

@@ -158,6 +158,11 @@ void ReturnFreeMemory()
     malloc_trim(0);
 }
 
+void ReturnLargeBlocksWhenFreed()
+{
+    mallopt(M_MMAP_THRESHOLD, 64 * 1024);
+}
+
 void SetTerminationHandler(std::function<void()> handler)
 {
     // The signal only writes a byte; the handler runs from the event loop, where it is safe.

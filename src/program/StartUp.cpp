@@ -79,6 +79,7 @@ int ReportStartFailure(int argc, char** argv, const QString& message)
 
 int RunProgram(int argc, char** argv)
 {
+    ReturnLargeBlocksWhenFreed();
     TProgramObjects objects;
     TSingleInstance instance;
     if (!instance.Acquire()) {

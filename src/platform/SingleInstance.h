@@ -5,11 +5,10 @@
 #include <QStringList>
 #include <memory>
 
-class QLocalServer;
-class QLockFile;
-
-// One instance per user session: a lock decides, a local socket carries the messages
-// "activate" (show your window) and "exit" (quit), which any process of the user may send.
+// One instance per user session. The running instance takes the messages "activate" (show your
+// window) and "exit" (quit), which any process of the user may send: on Linux a lock decides and
+// a local socket carries them; on Windows a named mutex decides and registered window messages,
+// posted to every top-level window, carry them.
 class TSingleInstance : public QObject {
     Q_OBJECT
 public:
@@ -24,20 +23,20 @@ public:
     // for a duplicate of this dying instance. When it cannot be started, takes the lock back.
     bool HandOverTo(const QString& program, const QStringList& arguments);
 
-    // Sends a message to the running instance, waiting briefly for it to listen.
+    // Sends a message to the running instance, waiting briefly for it to listen where the
+    // system lets a sender know.
     static bool Send(const QByteArray& message);
-    static QString SocketPath();
 
 signals:
     void ActivateRequested();
     void ExitRequested();
 
 private:
+    struct TSession; // what the system holds for the rule while this instance has it
     void Release();
-    void OnConnection();
+    void Take(const QByteArray& message);
 
-    std::unique_ptr<QLockFile> FLock;
-    QLocalServer* FServer = nullptr;
+    std::unique_ptr<TSession> FSession;
 };
 
 // The running program's instance, for the operations that restart it.

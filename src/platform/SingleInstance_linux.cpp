@@ -1,6 +1,5 @@
 #include "SingleInstance.h"
 
-#include "Platform.h"
 
 #include <QDir>
 #include <QLocalServer>
@@ -13,8 +12,6 @@
 #include <sys/un.h>
 #include <thread>
 #include <unistd.h>
-
-TSingleInstance* ProgramInstance = nullptr;
 
 namespace {
 QString SessionPath(const char* suffix)
@@ -42,24 +39,30 @@ bool SendOnce(const QByteArray& path, const QByteArray& message)
     close(fd);
     return sent;
 }
-}
 
-TSingleInstance::TSingleInstance(QObject* parent) : QObject(parent) {}
-
-TSingleInstance::~TSingleInstance() = default;
-
-QString TSingleInstance::SocketPath()
+QString SocketPath()
 {
     return SessionPath("socket");
 }
+}
+
+struct TSingleInstance::TSession {
+    std::unique_ptr<QLockFile> Lock;
+    QLocalServer* Server = nullptr;
+};
+
+TSingleInstance::TSingleInstance(QObject* parent) : QObject(parent), FSession(std::make_unique<TSession>()) {}
+
+TSingleInstance::~TSingleInstance() = default;
 
 bool TSingleInstance::Acquire()
 {
-    FLock = std::make_unique<QLockFile>(SessionPath("lock"));
-    FLock->setStaleLockTime(0);
-    if (!FLock->tryLock(0)) {
-        const bool held = FLock->error() == QLockFile::LockFailedError;
-        FLock.reset();
+    auto& lock = FSession->Lock;
+    lock = std::make_unique<QLockFile>(SessionPath("lock"));
+    lock->setStaleLockTime(0);
+    if (!lock->tryLock(0)) {
+        const bool held = lock->error() == QLockFile::LockFailedError;
+        lock.reset();
         // Without a usable lock directory the program still runs, only unguarded.
         if (held)
             return false;
@@ -69,27 +72,27 @@ bool TSingleInstance::Acquire()
 
 void TSingleInstance::Listen()
 {
-    FServer = new QLocalServer(this);
-    FServer->setSocketOptions(QLocalServer::UserAccessOption);
+    auto* server = new QLocalServer(this);
+    FSession->Server = server;
+    server->setSocketOptions(QLocalServer::UserAccessOption);
     QLocalServer::removeServer(SocketPath()); // left by an instance that crashed; the lock is ours now
-    FServer->listen(SocketPath());
-    connect(FServer, &QLocalServer::newConnection, this, &TSingleInstance::OnConnection);
+    server->listen(SocketPath());
+    connect(server, &QLocalServer::newConnection, this, [this, server] {
+        while (QLocalSocket* socket = server->nextPendingConnection()) {
+            connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+            connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
+                while (socket->canReadLine())
+                    Take(socket->readLine().trimmed());
+            });
+        }
+    });
 }
 
 void TSingleInstance::Release()
 {
-    delete FServer;
-    FServer = nullptr;
-    FLock.reset();
-}
-
-bool TSingleInstance::HandOverTo(const QString& program, const QStringList& arguments)
-{
-    Release();
-    if (RunProcess(program, arguments))
-        return true;
-    Acquire(); // nobody took over: this instance goes on
-    return false;
+    delete FSession->Server;
+    FSession->Server = nullptr;
+    FSession->Lock.reset();
 }
 
 bool TSingleInstance::Send(const QByteArray& message)
@@ -102,20 +105,4 @@ bool TSingleInstance::Send(const QByteArray& message)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return false;
-}
-
-void TSingleInstance::OnConnection()
-{
-    while (QLocalSocket* socket = FServer->nextPendingConnection()) {
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-            while (socket->canReadLine()) {
-                const QByteArray message = socket->readLine().trimmed();
-                if (message == "activate")
-                    emit ActivateRequested();
-                else if (message == "exit")
-                    emit ExitRequested();
-            }
-        });
-    }
 }

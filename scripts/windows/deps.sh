@@ -14,7 +14,7 @@ if [ -f "$cache/complete" ]; then
   exit 0
 fi
 
-packages=(g++-mingw-w64-x86-64-posix dpkg-dev tcl perl cmake ninja-build qt6-base-dev qt6-base-dev-tools googletest)
+packages=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev dpkg-dev tcl perl cmake ninja-build qt6-base-dev qt6-base-dev-tools googletest)
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")

@@ -6,7 +6,6 @@
 # Prints the cache's folder as its last line.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
-toolchain=$root/cmake/mingw-w64-x86_64.cmake
 qt_version=6.4.2
 cache=${PEERGLOW_WINDOWS_CACHE:-$HOME/.cache/peerglow/windows-qt$qt_version-mingw12}
 if [ -f "$cache/complete" ]; then
@@ -28,7 +27,10 @@ fi
 
 work=$cache.work
 rm -rf "$cache" "$work"
-mkdir -p "$work/apt/lists/partial" "$work/apt/cache/archives/partial" "$work/src"
+mkdir -p "$work/apt/lists/partial" "$work/apt/cache/archives/partial" "$work/src" "$cache"
+# Qt's CMake files remember the toolchain they were built with: a copy that outlives this tree.
+toolchain=$cache/mingw-w64-x86_64.cmake
+cp "$root/cmake/mingw-w64-x86_64.cmake" "$toolchain"
 
 # A private sources list of Debian's archive, used only by these calls.
 echo "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] http://deb.debian.org/debian bookworm main" \

@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Cross-builds the program for 64-bit Windows into build/windows, whose bin/ then runs as it is:
+# peerglow.exe beside the Qt and MinGW libraries and the Qt plugins it needs.
+#   build.sh [DIR]      DIR: the build folder (build/windows)
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+dir=${1:-build/windows}
+deps=$(bash scripts/windows/deps.sh | tail -1)
+cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPEERGLOW_BUILD_TESTS=OFF \
+  -DCMAKE_TOOLCHAIN_FILE="$deps/lib/cmake/Qt6/qt.toolchain.cmake" >/dev/null
+cmake --build "$dir" --parallel "$(nproc)"
+
+bin=$dir/bin
+plugins=(platforms/qwindows styles/qwindowsvistastyle imageformats/qjpeg imageformats/qgif imageformats/qico
+  sqldrivers/qsqlite tls/qschannelbackend tls/qcertonlybackend)
+for plugin in "${plugins[@]}"; do
+  mkdir -p "$bin/$(dirname "$plugin")"
+  cp -u "$deps/plugins/$plugin.dll" "$bin/$plugin.dll"
+done
+
+# Every library a file imports that is not the system's, found where Qt and MinGW keep theirs.
+search=("$deps/bin" /usr/x86_64-w64-mingw32/bin /usr/x86_64-w64-mingw32/lib
+  "$(dirname "$(x86_64-w64-mingw32-g++-posix -print-libgcc-file-name)")")
+imports() { x86_64-w64-mingw32-objdump -p "$1" | sed -n 's/^\s*DLL Name: //p'; }
+pending=("$bin/peerglow.exe")
+for plugin in "${plugins[@]}"; do pending+=("$bin/$plugin.dll"); done
+while [ ${#pending[@]} -gt 0 ]; do
+  file=${pending[0]}
+  pending=("${pending[@]:1}")
+  [ -f "$file" ] || continue
+  for name in $(imports "$file"); do
+    [ -f "$bin/$name" ] && continue
+    for place in "${search[@]}"; do
+      if [ -f "$place/$name" ]; then
+        cp "$place/$name" "$bin/$name"
+        pending+=("$bin/$name")
+        break
+      fi
+    done
+  done
+done
+echo "$bin"

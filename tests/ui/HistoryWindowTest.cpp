@@ -2,11 +2,13 @@
 #include "TextFits.h"
 
 #include "app/HistoryStore.h"
+#include "base/Exception.h"
 #include "support/Clock.h"
 #include "ui/HistoryForm.h"
 
 #include <QMenu>
 #include <QMouseEvent>
+#include <QThread>
 
 namespace {
 class HistoryWindowTest : public MainFormFixture {
@@ -22,9 +24,19 @@ protected:
         SetNowProvider({});
     }
     QString HistoryFile() const { return FDir.path() + "/History.sqlite"; }
+    // A second connection, opened while the program's history thread may be writing: SQLite
+    // refuses it now and then ("database is locked"), and it is simply asked again.
     TOnlineSessions Sessions(int uid) const
     {
-        return THistoryStore(HistoryFile()).Sessions(uid, 0);
+        for (int attempt = 1;; ++attempt) {
+            try {
+                return THistoryStore(HistoryFile()).Sessions(uid, 0);
+            } catch (const Exception&) {
+                if (attempt == 20)
+                    throw;
+                QThread::msleep(50);
+            }
+        }
     }
     // The history is written off the main thread: wait until it holds what is expected.
     bool WaitForSessions(int uid, const std::function<bool(const TOnlineSessions&)>& done)

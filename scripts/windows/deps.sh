@@ -7,13 +7,16 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 qt_version=6.4.2
-cache=${PEERGLOW_WINDOWS_CACHE:-$HOME/.cache/peerglow/windows-qt$qt_version-mingw12}
+# The cache's name changes with this script, its patch and the toolchain file, so a changed recipe
+# builds afresh instead of reusing what an older one made.
+recipe=$(cat "${BASH_SOURCE[0]}" "$root/scripts/windows/qt-thread-exit.patch" "$root/cmake/mingw-w64-x86_64.cmake" | sha256sum | cut -c1-12)
+cache=${PEERGLOW_WINDOWS_CACHE:-$HOME/.cache/peerglow/windows-qt$qt_version-mingw12-$recipe}
 if [ -f "$cache/complete" ]; then
   echo "$cache"
   exit 0
 fi
 
-packages=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev dpkg-dev tcl perl cmake ninja-build qt6-base-dev qt6-base-dev-tools googletest)
+packages=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev dpkg-dev tcl perl patch cmake ninja-build qt6-base-dev qt6-base-dev-tools googletest)
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
@@ -47,6 +50,7 @@ cross=(-G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release -
 sqlite=$(find "$work/src" -maxdepth 1 -type d -name 'sqlite3-*' | head -1)
 (cd "$sqlite" && ./configure -q >/dev/null && make -s sqlite3.c >/dev/null)
 qtsrc=$(find "$work/src" -maxdepth 1 -type d -name 'qt6-base-*' | head -1)
+patch -d "$qtsrc" -p1 -s <"$root/scripts/windows/qt-thread-exit.patch"
 mkdir -p "$qtsrc/src/3rdparty/sqlite"
 cp "$sqlite/sqlite3.c" "$sqlite/sqlite3.h" "$qtsrc/src/3rdparty/sqlite/"
 

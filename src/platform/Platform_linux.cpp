@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <malloc.h>
 #include <spawn.h>
@@ -57,6 +58,11 @@ QString GetFileVersionText(const QString& path)
 QString GetInternetCookie(const QString&)
 {
     return {};
+}
+
+bool MoveFileOver(const QString& source, const QString& target)
+{
+    return std::rename(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) == 0;
 }
 
 bool RunProcess(const QString& path, const QStringList& arguments)

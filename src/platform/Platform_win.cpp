@@ -142,6 +142,13 @@ QString QuotedArgument(const QString& argument)
 }
 }
 
+bool MoveFileOver(const QString& source, const QString& target)
+{
+    return MoveFileExW(QDir::toNativeSeparators(source).toStdWString().c_str(),
+                       QDir::toNativeSeparators(target).toStdWString().c_str(),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+}
+
 bool RunProcess(const QString& path, const QStringList& arguments)
 {
     QString commandLine = QLatin1Char('"') + QDir::toNativeSeparators(path) + QLatin1Char('"');

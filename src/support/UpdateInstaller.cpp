@@ -9,7 +9,6 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QThread>
-#include <cstdio>
 
 namespace {
 constexpr int CopyAttempts = 20;
@@ -27,7 +26,7 @@ bool MoveFile(const QString& source, const QString& target)
     QFile::remove(partial);
     if (!QFile::copy(source, partial))
         return false;
-    if (std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(target).constData()) != 0) {
+    if (!MoveFileOver(partial, target)) {
         QFile::remove(partial);
         return false;
     }

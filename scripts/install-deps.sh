@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages needed to build, run and test Peerglow.
+# Installs the Debian 12 packages needed to build, run and test Peerglow on Linux, or, given
+# package names, those: install-deps.sh [PACKAGE...]. Installs only what is missing.
 set -euo pipefail
 
-packages=(
+packages=("$@")
+[ $# -gt 0 ] || packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-image-formats-plugins libqt6sql6-sqlite
   qt6-multimedia-dev qt6-webengine-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-pulseaudio

@@ -4,7 +4,8 @@
 #   test.sh --asan          the address+undefined sanitizer build
 #   test.sh --tsan          the thread sanitizer build
 #   test.sh --fuzz          a short run of every fuzz target (scripts/fuzz.sh)
-#   test.sh --all           all four, one after the other
+#   test.sh --windows       the Windows build and its tests under Wine (scripts/windows/test.sh)
+#   test.sh --all           all five, one after the other
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -33,10 +34,13 @@ case "${1:-}" in
   --fuzz)
     echo "=== fuzz smoke"
     bash scripts/fuzz.sh all 8 ;;
+  --windows)
+    bash scripts/windows/test.sh ;;
   --all)
     bash scripts/test.sh
     bash scripts/test.sh --asan
     bash scripts/test.sh --tsan
-    bash scripts/test.sh --fuzz ;;
-  *) echo "usage: $0 [--asan|--tsan|--fuzz|--all]" >&2; exit 2 ;;
+    bash scripts/test.sh --fuzz
+    bash scripts/test.sh --windows ;;
+  *) echo "usage: $0 [--asan|--tsan|--fuzz|--windows|--all]" >&2; exit 2 ;;
 esac

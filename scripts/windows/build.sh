@@ -1,18 +1,21 @@
 #!/usr/bin/env bash
 # Cross-builds the program for 64-bit Windows into build/windows, whose bin/ then runs as it is:
 # peerglow.exe beside the Qt and MinGW libraries and the Qt plugins it needs.
-#   build.sh [DIR]      DIR: the build folder (build/windows)
+#   build.sh [DIR [TESTS]]   DIR: the build folder (build/windows); TESTS: ON builds the tests too
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 dir=${1:-build/windows}
+tests=${2:-OFF}
 deps=$(bash scripts/windows/deps.sh | tail -1)
-cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPEERGLOW_BUILD_TESTS=OFF \
+cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPEERGLOW_BUILD_TESTS="$tests" \
   -DCMAKE_TOOLCHAIN_FILE="$deps/lib/cmake/Qt6/qt.toolchain.cmake" >/dev/null
 cmake --build "$dir" --parallel "$(nproc)"
 
 bin=$dir/bin
 plugins=(platforms/qwindows styles/qwindowsvistastyle imageformats/qjpeg imageformats/qgif imageformats/qico
   sqldrivers/qsqlite tls/qschannelbackend tls/qcertonlybackend)
+# The tests draw their windows off-screen.
+[ "$tests" = OFF ] || plugins+=(platforms/qoffscreen)
 for plugin in "${plugins[@]}"; do
   mkdir -p "$bin/$(dirname "$plugin")"
   cp -u "$deps/plugins/$plugin.dll" "$bin/$plugin.dll"
@@ -22,7 +25,7 @@ done
 search=("$deps/bin" /usr/x86_64-w64-mingw32/bin /usr/x86_64-w64-mingw32/lib
   "$(dirname "$(x86_64-w64-mingw32-g++-posix -print-libgcc-file-name)")")
 imports() { x86_64-w64-mingw32-objdump -p "$1" | sed -n 's/^\s*DLL Name: //p'; }
-pending=("$bin/peerglow.exe")
+pending=("$bin"/*.exe)
 for plugin in "${plugins[@]}"; do pending+=("$bin/$plugin.dll"); done
 while [ ${#pending[@]} -gt 0 ]; do
   file=${pending[0]}

@@ -16,17 +16,8 @@ if [ -f "$cache/complete" ]; then
   exit 0
 fi
 
-packages=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev dpkg-dev tcl perl patch cmake ninja-build qt6-base-dev qt6-base-dev-tools googletest)
-missing=()
-for package in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  as_root=()
-  [ "$(id -u)" -eq 0 ] || as_root=(sudo)
-  "${as_root[@]}" apt-get update -q
-  DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
-fi
+bash "$root/scripts/install-deps.sh" g++-mingw-w64-x86-64-posix libz-mingw-w64-dev dpkg-dev tcl perl patch cmake \
+  ninja-build qt6-base-dev qt6-base-dev-tools googletest
 
 work=$cache.work
 rm -rf "$cache" "$work"

@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# Cross-builds the Windows program and its tests into build/windows-test and runs them under Wine
+# on a display of their own, with a Wine prefix of their own and the fake VK service running
+# natively on loopback (its tests against the program need it).
+#   test.sh             needs the Linux build of the fakes: scripts/build.sh build/test ... first,
+#                       or it builds that one target itself
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+root=$(pwd)
+
+bash scripts/install-deps.sh wine wine64 libgnutls30 xvfb xauth
+
+echo "=== Windows build"
+bash scripts/windows/build.sh build/windows-test ON
+bin=build/windows-test/bin
+
+# The fake VK service is a Linux program of the test build.
+if [ ! -f build/test/build.ninja ]; then
+  cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+fi
+cmake --build build/test --target fake_vk_service --parallel "$(nproc)"
+
+work=$(mktemp -d)
+export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+service_pid= display_pid=
+cleanup() {
+  wineserver -k 2>/dev/null || true
+  exec 9>&- 2>/dev/null || true
+  for pid in $service_pid $display_pid; do kill "$pid" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# A display of their own for the windows the program and the tests open.
+display=99
+while [ -e "/tmp/.X$display-lock" ] || [ -e "/tmp/.X11-unix/X$display" ]; do display=$((display + 1)); done
+Xvfb ":$display" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+display_pid=$!
+export DISPLAY=:$display
+for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
+
+echo "=== Wine prefix"
+wineboot -i >/dev/null 2>&1
+
+# The service ends when its standard input, a pipe this script holds, closes.
+mkfifo "$work/hold"
+build/test/bin/fake_vk_service "$work/service" <"$work/hold" >"$work/service.log" 2>&1 &
+service_pid=$!
+exec 9>"$work/hold"
+for _ in $(seq 100); do [ -s "$work/service" ] && break; sleep 0.1; done
+PEERGLOW_FAKE_VK=$(sed -n 1p "$work/service")
+PEERGLOW_FAKE_VK_CA=$(winepath -w "$(sed -n 2p "$work/service")" 2>/dev/null)
+export PEERGLOW_FAKE_VK PEERGLOW_FAKE_VK_CA
+
+# Cases whose subject exists only on Linux.
+linux_only=(
+  # POSIX permission bits: Windows keeps a file private by its folder's access list.
+  IniFile.FilesRoundTripAndErrorsRaise
+  ProgramSettingsTest.ServiceChoicesGiveWayToTheDeployment
+  # TZ set to a zone name, which Windows' C runtime does not read.
+  DateTimeText.TheWrittenFormReadsAsTheParserReadsIt
+  # Picture files named with a "?", which Windows cannot name a file.
+  UserListStoreTest.PicturesNamedWithAQueryAreRenamedOrDeleted
+)
+filter=$(IFS=:; echo "-${linux_only[*]}")
+
+echo "=== Windows tests under Wine"
+failed=0
+for suite in base_tests support_tests vk_tests windows_tests; do
+  echo "--- $suite"
+  if ! (cd "$bin" && timeout 900 wine "$suite.exe" "--gtest_filter=$filter"); then
+    echo "*** $suite failed"
+    failed=1
+  fi
+done
+exit $failed

@@ -1,0 +1,107 @@
+#include "WindowsProgram.h"
+#include "fakes/TestFiles.h"
+#include "platform/SingleInstance.h"
+#include "support/IniFile.h"
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QThread>
+#include <gtest/gtest.h>
+#include <windows.h>
+// after windows.h, which it builds on
+#include <wincrypt.h>
+
+namespace {
+const QByteArray QuietSettings = "[General]\nAutoLoad=0\nUpdateInterval=1\nDisableUpdates=1\n[Info]\nProgramID={KEEP}\n";
+
+bool WaitFor(const std::function<bool()>& condition, int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(100);
+    }
+    return true;
+}
+
+// Wine's TLS trusts only what its root store holds: the fake service's authority goes there.
+bool TrustAuthority(const QString& pemFile)
+{
+    QFile file(pemFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray pem = file.readAll();
+    DWORD size = 0;
+    if (!CryptStringToBinaryA(pem.constData(), DWORD(pem.size()), CRYPT_STRING_BASE64HEADER, nullptr, &size, nullptr, nullptr))
+        return false;
+    QByteArray der(int(size), 0);
+    CryptStringToBinaryA(pem.constData(), DWORD(pem.size()), CRYPT_STRING_BASE64HEADER,
+                         reinterpret_cast<BYTE*>(der.data()), &size, nullptr, nullptr);
+    HCERTSTORE store = CertOpenStore(CERT_STORE_PROV_SYSTEM_W, 0, 0, CERT_SYSTEM_STORE_LOCAL_MACHINE, L"ROOT");
+    if (!store)
+        return false;
+    const bool added = CertAddEncodedCertificateToStore(store, X509_ASN_ENCODING, reinterpret_cast<const BYTE*>(der.constData()),
+                                                        size, CERT_STORE_ADD_REPLACE_EXISTING, nullptr);
+    CertCloseStore(store, 0);
+    return added;
+}
+}
+
+TEST(WindowsProgramProcess, SecondStartBringsTheFirstToTheFrontAndEndsWithZero)
+{
+    TWindowsProgram program;
+    program.WriteSettings(QuietSettings);
+    QProcess& first = program.Start({"-hidden"});
+    ASSERT_TRUE(TWindowsProgram::WaitUntilListening());
+    EXPECT_TRUE(TWindowsProgram::VisibleCaptions(first.processId()).isEmpty());
+
+    QProcess& second = program.Start();
+    ASSERT_TRUE(second.waitForFinished(20000));
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_TRUE(WaitFor([&] { return !TWindowsProgram::VisibleCaptions(first.processId()).isEmpty(); }, 10000));
+    EXPECT_EQ(first.state(), QProcess::Running);
+}
+
+TEST(WindowsProgramProcess, ExitMessageSavesTheSettingsAndEnds)
+{
+    TWindowsProgram program;
+    program.WriteSettings(QuietSettings);
+    QProcess& running = program.Start({"-hidden"});
+    ASSERT_TRUE(TWindowsProgram::WaitUntilListening());
+    ASSERT_TRUE(QFile::remove(program.SettingsPath()));
+
+    ASSERT_TRUE(TSingleInstance::Send("exit"));
+    ASSERT_TRUE(running.waitForFinished(20000));
+    EXPECT_EQ(running.exitCode(), 0);
+    // Saved on the way out, in the portable layout: the interval read as 3 is written back.
+    const TIniFile ini(program.ReadSettings());
+    EXPECT_EQ(ini.ReadInteger("General", "UpdateInterval", 0), 3);
+    EXPECT_EQ(ini.ReadString("Info", "ProgramID", ""), "{KEEP}");
+}
+
+// Against the fake VK service that the test command runs on this machine's loopback.
+TEST(WindowsProgramProcess, ARefreshListsThePeopleAndWritesTheirFiles)
+{
+    const QString service = qEnvironmentVariable("PEERGLOW_FAKE_VK");
+    const QString authority = qEnvironmentVariable("PEERGLOW_FAKE_VK_CA");
+    if (service.isEmpty() || authority.isEmpty())
+        GTEST_SKIP() << "no fake VK service given (PEERGLOW_FAKE_VK, PEERGLOW_FAKE_VK_CA)";
+    ASSERT_TRUE(TrustAuthority(authority));
+
+    TWindowsProgram program;
+    program.WriteSettings(QuietSettings + "[Deployment]\nApiHost=" + service.toUtf8() + "\n");
+    for (int uid : {1, 2, 3})
+        ASSERT_TRUE(WriteTestFile(program.PersonPath(uid),
+                                  QString("[User]\nProfileID=%1\nPageID=id%1\nName=Старое Имя\n").arg(uid).toUtf8()));
+    QProcess& running = program.Start();
+    EXPECT_TRUE(WaitFor([&] { return TWindowsProgram::VisibleCaptions(running.processId()).contains("2 пользователя онлайн"); },
+                        30000))
+        << TWindowsProgram::VisibleCaptions(running.processId()).join(" | ").toStdString();
+    EXPECT_TRUE(WaitFor([&] { return TIniFile::FromFile(program.PersonPath(1)).ReadString("User", "Name", "") == "Имя1 Фамилия"; },
+                        10000));
+    const TIniFile offline = TIniFile::FromFile(program.PersonPath(3));
+    EXPECT_EQ(offline.ReadString("User", "Name", ""), "Имя3 Фамилия");
+    EXPECT_TRUE(offline.ValueExists("User", "LastOnline"));
+}

@@ -1,0 +1,107 @@
+#include "WindowsProgram.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QThread>
+#include <windows.h>
+
+namespace {
+// The program and the libraries and plugins it loads; the tests' own programs stay behind.
+bool BelongsToTheProgram(const QString& relative)
+{
+    return relative == "peerglow.exe" || relative.endsWith(".dll");
+}
+}
+
+TWindowsProgram::TWindowsProgram()
+{
+    const QDir from(QCoreApplication::applicationDirPath());
+    QDirIterator files(from.path(), QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString file = files.next();
+        const QString relative = from.relativeFilePath(file);
+        if (!BelongsToTheProgram(relative))
+            continue;
+        const QString target = Root() + "/bin/" + relative;
+        QDir().mkpath(QFileInfo(target).path());
+        QFile::copy(file, target);
+    }
+}
+
+TWindowsProgram::~TWindowsProgram()
+{
+    for (auto& process : FProcesses) {
+        if (process->state() != QProcess::NotRunning) {
+            process->kill();
+            process->waitForFinished();
+        }
+    }
+}
+
+void TWindowsProgram::WriteSettings(const QByteArray& bytes) const
+{
+    QDir().mkpath(Root() + "/UserData");
+    QFile file(SettingsPath());
+    if (file.open(QIODevice::WriteOnly))
+        file.write(bytes);
+}
+
+QByteArray TWindowsProgram::ReadSettings() const
+{
+    QFile file(SettingsPath());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QString TWindowsProgram::PersonPath(int uid) const
+{
+    return QString("%1/UserData/Users/%2.ini").arg(Root()).arg(uid);
+}
+
+QProcess& TWindowsProgram::Start(const QStringList& arguments)
+{
+    auto process = std::make_unique<QProcess>();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "windows"); // real windows, for their captions
+    process->setProcessEnvironment(environment);
+    process->setProcessChannelMode(QProcess::ForwardedChannels);
+    process->start(Root() + "/bin/peerglow.exe", arguments);
+    process->waitForStarted();
+    FProcesses.push_back(std::move(process));
+    return *FProcesses.back();
+}
+
+bool TWindowsProgram::WaitUntilListening(int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!FindWindowW(L"PeerglowInstance", nullptr)) {
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(50);
+    }
+    return true;
+}
+
+QStringList TWindowsProgram::VisibleCaptions(qint64 processId)
+{
+    struct TSearch {
+        DWORD ProcessId;
+        QStringList Captions;
+    } search {DWORD(processId), {}};
+    EnumWindows(
+        [](HWND window, LPARAM parameter) -> BOOL {
+            auto& search = *reinterpret_cast<TSearch*>(parameter);
+            DWORD owner = 0;
+            GetWindowThreadProcessId(window, &owner);
+            if (owner == search.ProcessId && IsWindowVisible(window)) {
+                wchar_t caption[256] = {};
+                GetWindowTextW(window, caption, 256);
+                search.Captions.append(QString::fromWCharArray(caption));
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.Captions;
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+#include <memory>
+#include <vector>
+
+// A copy of the Windows program with everything it loads (bin/, UserData/ beside it), made from
+// the folder these tests run in, and its processes, which are killed when it goes away.
+class TWindowsProgram {
+public:
+    TWindowsProgram();
+    ~TWindowsProgram();
+
+    QString Root() const { return FDir.path(); }
+    QString SettingsPath() const { return Root() + "/UserData/Settings.ini"; }
+    void WriteSettings(const QByteArray& bytes) const;
+    QByteArray ReadSettings() const;
+    QString PersonPath(int uid) const;
+
+    QProcess& Start(const QStringList& arguments = {});
+    // Waits until a running instance takes messages (its message window exists).
+    static bool WaitUntilListening(int timeoutMs = 20000);
+    // The captions of the process's visible top-level windows.
+    static QStringList VisibleCaptions(qint64 processId);
+
+private:
+    QTemporaryDir FDir;
+    std::vector<std::unique_ptr<QProcess>> FProcesses;
+};

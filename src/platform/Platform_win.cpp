@@ -42,9 +42,10 @@ QStringList CommandLineArguments()
 namespace {
 using TRtlGetVersion = LONG(WINAPI*)(OSVERSIONINFOW*);
 
+enum class TOsFamily { Any, NT, NotNT };
 struct TOsRow {
     DWORD Major, Minor;
-    int Platform; // -1: any; -2: any but NT
+    TOsFamily Family;
     const char* Name;
 };
 }
@@ -63,15 +64,15 @@ QString GetOSName()
         return info.dwBuildNumber >= 22000 ? QStringLiteral("Windows 11") : QStringLiteral("Windows 10");
     if (info.dwMajorVersion == 3)
         return QStringLiteral("Windows NT 3");
+    using enum TOsFamily;
     static const TOsRow rows[] = {
-        {4, 0, -2, "Windows 95"}, {4, 10, -1, "Windows 98"}, {4, 90, -1, "Windows ME"},
-        {4, 0, VER_PLATFORM_WIN32_NT, "Windows NT 4"}, {5, 0, -1, "Windows 2000"}, {5, 1, -1, "Windows XP"},
-        {5, 2, -1, "Windows 2003"}, {6, 0, -1, "Windows Vista"}, {6, 1, -1, "Windows 7"},
-        {6, 2, -1, "Windows 8"}, {6, 3, -1, "Windows Blue"}};
+        {4, 0, NotNT, "Windows 95"}, {4, 10, Any, "Windows 98"}, {4, 90, Any, "Windows ME"},
+        {4, 0, NT, "Windows NT 4"}, {5, 0, Any, "Windows 2000"}, {5, 1, Any, "Windows XP"},
+        {5, 2, Any, "Windows 2003"}, {6, 0, Any, "Windows Vista"}, {6, 1, Any, "Windows 7"},
+        {6, 2, Any, "Windows 8"}, {6, 3, Any, "Windows Blue"}};
+    const TOsFamily family = info.dwPlatformId == VER_PLATFORM_WIN32_NT ? NT : NotNT;
     for (const TOsRow& row : rows) {
-        const bool platform = row.Platform == -1 || (row.Platform == -2 && info.dwPlatformId != VER_PLATFORM_WIN32_NT)
-            || DWORD(row.Platform) == info.dwPlatformId;
-        if (row.Major == info.dwMajorVersion && row.Minor == info.dwMinorVersion && platform)
+        if (row.Major == info.dwMajorVersion && row.Minor == info.dwMinorVersion && (row.Family == Any || row.Family == family))
             return QString::fromLatin1(row.Name);
     }
     return QStringLiteral("Unknown");

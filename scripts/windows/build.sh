@@ -25,7 +25,7 @@ done
 search=("$deps/bin" /usr/x86_64-w64-mingw32/bin /usr/x86_64-w64-mingw32/lib
   "$(dirname "$(x86_64-w64-mingw32-g++-posix -print-libgcc-file-name)")")
 imports() { x86_64-w64-mingw32-objdump -p "$1" | sed -n 's/^\s*DLL Name: //p'; }
-pending=("$bin"/*.exe)
+pending=("$bin"/*.exe "$bin"/*.dll)
 for plugin in "${plugins[@]}"; do pending+=("$bin/$plugin.dll"); done
 while [ ${#pending[@]} -gt 0 ]; do
   file=${pending[0]}

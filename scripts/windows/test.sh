@@ -8,7 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 root=$(pwd)
 
-bash scripts/install-deps.sh wine wine64 libgnutls30 xvfb xauth
+bash scripts/install-deps.sh wine wine64 libgnutls30 xvfb xauth pulseaudio pulseaudio-utils sox
 
 echo "=== Windows build"
 bash scripts/windows/build.sh build/windows-test ON
@@ -22,11 +22,11 @@ cmake --build build/test --target fake_vk_service --parallel "$(nproc)"
 
 work=$(mktemp -d)
 export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-service_pid= display_pid=
+service_pid= display_pid= sound_pid= record_pid=
 cleanup() {
   wineserver -k 2>/dev/null || true
   exec 9>&- 2>/dev/null || true
-  for pid in $service_pid $display_pid; do kill "$pid" 2>/dev/null || true; done
+  for pid in $service_pid $display_pid $record_pid $sound_pid; do kill "$pid" 2>/dev/null || true; done
   wait 2>/dev/null || true
   rm -rf "$work"
 }
@@ -39,6 +39,13 @@ Xvfb ":$display" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
 display_pid=$!
 export DISPLAY=:$display
 for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
+
+# A sound server for the sound tests' device, whose only output is recorded while they play.
+pulseaudio -n --daemonize=no --exit-idle-time=-1 --use-pid-file=no --load="module-null-sink sink_name=nul" \
+  --load="module-native-protocol-unix auth-anonymous=1 socket=$work/pulse" >/dev/null 2>&1 &
+sound_pid=$!
+export PULSE_SERVER=unix:$work/pulse
+for _ in $(seq 100); do [ -e "$work/pulse" ] && break; sleep 0.1; done
 
 echo "=== Wine prefix"
 wineboot -i >/dev/null 2>&1
@@ -66,6 +73,8 @@ linux_only=(
 filter=$(IFS=:; echo "-${linux_only[*]}")
 
 echo "=== Windows tests under Wine"
+parec -d nul.monitor --format=s16le --channels=1 --rate=22050 >"$work/heard.raw" 2>/dev/null &
+record_pid=$!
 failed=0
 for suite in base_tests support_tests vk_tests windows_tests; do
   echo "--- $suite"
@@ -74,4 +83,9 @@ for suite in base_tests support_tests vk_tests windows_tests; do
     failed=1
   fi
 done
+# The sound test played the online sound. Reported, not judged: under Wine 8 the same play is
+# heard in one run and silent in the next (its device says it played either way).
+kill "$record_pid"
+loudest=$(sox -t raw -r 22050 -e signed -b 16 -c 1 "$work/heard.raw" -n stat 2>&1 | awk '/Maximum amplitude/ {print $3}')
+echo "loudest sound heard: ${loudest:-none}"
 exit $failed

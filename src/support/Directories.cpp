@@ -33,8 +33,8 @@ QString LoginHelperPath()
 
 QString SoundModulePath()
 {
-    return InstalledLayout() ? ProgramDir() + QStringLiteral("../libexec/peerglow/peerglow-sound.so")
-                             : ProgramDir() + QStringLiteral("peerglow-sound.so");
+    const QString name = QStringLiteral("peerglow-sound" PEERGLOW_MODULE_SUFFIX);
+    return InstalledLayout() ? ProgramDir() + QStringLiteral("../libexec/peerglow/") + name : ProgramDir() + name;
 }
 
 namespace {

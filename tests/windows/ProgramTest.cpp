@@ -105,3 +105,27 @@ TEST(WindowsProgramProcess, ARefreshListsThePeopleAndWritesTheirFiles)
     EXPECT_EQ(offline.ReadString("User", "Name", ""), "Имя3 Фамилия");
     EXPECT_TRUE(offline.ValueExists("User", "LastOnline"));
 }
+
+// Windows lets a running program's file be renamed, not replaced: it goes to peerglow.exe.old,
+// the new one takes its name and is started with "-afterupdate", which clears the pending flag.
+TEST(WindowsProgramProcess, AStagedUpdateReplacesTheRunningProgramAndTheNewOneTakesOver)
+{
+    TWindowsProgram program;
+    const QString binary = program.Root() + "/bin/peerglow.exe";
+    const QByteArray newProgram = ReadTestFile(binary) + "-- the new build";
+    ASSERT_TRUE(WriteTestFile(program.Root() + "/Updates/peerglow.exe", newProgram));
+    ASSERT_TRUE(WriteTestFile(program.Root() + "/Updates/audio/new.mp3", "sound"));
+    program.WriteSettings(QuietSettings + "[State]\nUpdateOnNextLoad=1\n");
+
+    QProcess& installing = program.Start({"-hidden"});
+    ASSERT_TRUE(installing.waitForFinished(30000)); // handed over to the new program
+    EXPECT_EQ(installing.exitCode(), 0);
+    ASSERT_TRUE(TWindowsProgram::WaitUntilListening());
+    EXPECT_EQ(ReadTestFile(binary), newProgram);
+    EXPECT_TRUE(QFile::exists(program.Root() + "/bin/audio/new.mp3"));
+    EXPECT_FALSE(QFile::exists(program.Root() + "/Updates/peerglow.exe"));
+
+    ASSERT_TRUE(TSingleInstance::Send("exit"));
+    EXPECT_TRUE(WaitFor([] { return !FindWindowW(L"PeerglowInstance", nullptr); }, 20000));
+    EXPECT_FALSE(TIniFile(program.ReadSettings()).ReadBool("State", "UpdateOnNextLoad", true));
+}

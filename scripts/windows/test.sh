@@ -1,18 +1,18 @@
 #!/usr/bin/env bash
-# Cross-builds the Windows program and its tests into build/windows-test and runs them under Wine
-# on a display of their own, with a Wine prefix of their own and the fake VK service running
-# natively on loopback (its tests against the program need it).
-#   test.sh             needs the Linux build of the fakes: scripts/build.sh build/test ... first,
-#                       or it builds that one target itself
+# Cross-builds the Windows program and its tests into build/windows-test, and its installer, and
+# runs the tests under Wine on a display of their own, with a Wine prefix of their own and the fake
+# VK service running natively on loopback (its tests against the program need it).
+# The fake VK service comes from the Linux test build (build/test), whose target it builds.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-root=$(pwd)
 
 bash scripts/install-deps.sh wine wine64 libgnutls30 xvfb xauth pulseaudio pulseaudio-utils sox
 
 echo "=== Windows build"
 bash scripts/windows/build.sh build/windows-test ON
 bin=build/windows-test/bin
+echo "=== Windows installer"
+bash scripts/package.sh --windows
 
 # The fake VK service is a Linux program of the test build.
 if [ ! -f build/test/build.ninja ]; then
@@ -21,7 +21,8 @@ fi
 cmake --build build/test --target fake_vk_service --parallel "$(nproc)"
 
 work=$(mktemp -d)
-export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# No .NET, no browser engine, and no menu entries on this machine for what the tests install.
+export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 service_pid= display_pid= sound_pid= record_pid=
 cleanup() {
   wineserver -k 2>/dev/null || true
@@ -58,7 +59,8 @@ exec 9>"$work/hold"
 for _ in $(seq 100); do [ -s "$work/service" ] && break; sleep 0.1; done
 PEERGLOW_FAKE_VK=$(sed -n 1p "$work/service")
 PEERGLOW_FAKE_VK_CA=$(winepath -w "$(sed -n 2p "$work/service")" 2>/dev/null)
-export PEERGLOW_FAKE_VK PEERGLOW_FAKE_VK_CA
+PEERGLOW_INSTALLER=$(winepath -w "$(ls build/windows-package/peerglow-*-setup.exe)" 2>/dev/null)
+export PEERGLOW_FAKE_VK PEERGLOW_FAKE_VK_CA PEERGLOW_INSTALLER
 
 # Cases whose subject exists only on Linux.
 linux_only=(

@@ -63,14 +63,19 @@ QString TWindowsProgram::PersonPath(int uid) const
 QProcess& TWindowsProgram::Start(const QStringList& arguments)
 {
     auto process = std::make_unique<QProcess>();
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("QT_QPA_PLATFORM", "windows"); // real windows, for their captions
-    process->setProcessEnvironment(environment);
+    process->setProcessEnvironment(Environment());
     process->setProcessChannelMode(QProcess::ForwardedChannels);
     process->start(Root() + "/bin/peerglow.exe", arguments);
     process->waitForStarted();
     FProcesses.push_back(std::move(process));
     return *FProcesses.back();
+}
+
+QProcessEnvironment TWindowsProgram::Environment()
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "windows");
+    return environment;
 }
 
 bool TWindowsProgram::WaitUntilListening(int timeoutMs)

@@ -20,6 +20,8 @@ public:
     QString PersonPath(int uid) const;
 
     QProcess& Start(const QStringList& arguments = {});
+    // What the program is started with: real windows, for their captions.
+    static QProcessEnvironment Environment();
     // Waits until a running instance takes messages (its message window exists).
     static bool WaitUntilListening(int timeoutMs = 20000);
     // The captions of the process's visible top-level windows.

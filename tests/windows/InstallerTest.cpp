@@ -1,27 +1,16 @@
 #include "WindowsProgram.h"
 #include "platform/SingleInstance.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QThread>
 #include <gtest/gtest.h>
-#include <windows.h>
 
 namespace {
 QString FromEnvironment(const char* name)
 {
     return QDir::fromNativeSeparators(qEnvironmentVariable(name));
-}
-
-bool WaitUntil(const std::function<bool()>& condition, int timeoutMs)
-{
-    const QDeadlineTimer deadline(timeoutMs);
-    while (!condition() && !deadline.hasExpired())
-        QThread::msleep(100);
-    return condition();
 }
 }
 
@@ -57,7 +46,7 @@ TEST(WindowsInstaller, InstallsStartsFromTheStartMenuAndUninstallsKeepingTheData
     QProcess uninstall;
     uninstall.start(folder + "/uninstall.exe", {"/S"});
     ASSERT_TRUE(uninstall.waitForFinished(60000));
-    EXPECT_TRUE(WaitUntil([&] { return !QFile::exists(shortcut) && !QFile::exists(folder + "/uninstall.exe"); }, 60000));
+    EXPECT_TRUE(WaitFor([&] { return !QFile::exists(shortcut) && !QFile::exists(folder + "/uninstall.exe"); }, 60000));
     EXPECT_FALSE(QFile::exists(folder + "/bin"));
     EXPECT_TRUE(QFile::exists(folder + "/UserData/Settings.ini"));
 }

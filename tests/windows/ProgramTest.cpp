@@ -3,9 +3,7 @@
 #include "platform/SingleInstance.h"
 #include "support/IniFile.h"
 
-#include <QDeadlineTimer>
 #include <QFile>
-#include <QThread>
 #include <gtest/gtest.h>
 #include <windows.h>
 // after windows.h, which it builds on
@@ -13,17 +11,6 @@
 
 namespace {
 const QByteArray QuietSettings = "[General]\nAutoLoad=0\nUpdateInterval=1\nDisableUpdates=1\n[Info]\nProgramID={KEEP}\n";
-
-bool WaitFor(const std::function<bool()>& condition, int timeoutMs)
-{
-    const QDeadlineTimer deadline(timeoutMs);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QThread::msleep(100);
-    }
-    return true;
-}
 
 // Wine's TLS trusts only what its root store holds: the fake service's authority goes there.
 bool TrustAuthority(const QString& pemFile)
@@ -126,6 +113,6 @@ TEST(WindowsProgramProcess, AStagedUpdateReplacesTheRunningProgramAndTheNewOneTa
     EXPECT_FALSE(QFile::exists(program.Root() + "/Updates/peerglow.exe"));
 
     ASSERT_TRUE(TSingleInstance::Send("exit"));
-    EXPECT_TRUE(WaitFor([] { return !FindWindowW(L"PeerglowInstance", nullptr); }, 20000));
+    EXPECT_TRUE(WaitFor([] { return !TWindowsProgram::Listening(); }, 20000));
     EXPECT_FALSE(TIniFile(program.ReadSettings()).ReadBool("State", "UpdateOnNextLoad", true));
 }

@@ -8,6 +8,17 @@
 #include <QThread>
 #include <windows.h>
 
+bool WaitFor(const std::function<bool()>& condition, int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(50);
+    }
+    return true;
+}
+
 namespace {
 // The program and the libraries and plugins it loads; the tests' own programs stay behind.
 bool BelongsToTheProgram(const QString& relative)
@@ -78,15 +89,9 @@ QProcessEnvironment TWindowsProgram::Environment()
     return environment;
 }
 
-bool TWindowsProgram::WaitUntilListening(int timeoutMs)
+bool TWindowsProgram::Listening()
 {
-    const QDeadlineTimer deadline(timeoutMs);
-    while (!FindWindowW(L"PeerglowInstance", nullptr)) {
-        if (deadline.hasExpired())
-            return false;
-        QThread::msleep(50);
-    }
-    return true;
+    return FindWindowW(L"PeerglowInstance", nullptr) != nullptr;
 }
 
 QStringList TWindowsProgram::VisibleCaptions(qint64 processId)

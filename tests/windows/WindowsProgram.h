@@ -3,8 +3,12 @@
 #include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
 #include <vector>
+
+// Checks the condition every 50 ms until it holds or time is up; whether it held.
+bool WaitFor(const std::function<bool()>& condition, int timeoutMs);
 
 // A copy of the Windows program with everything it loads (bin/, UserData/ beside it), made from
 // the folder these tests run in, and its processes, which are killed when it goes away.
@@ -22,8 +26,9 @@ public:
     QProcess& Start(const QStringList& arguments = {});
     // What the program is started with: real windows, for their captions.
     static QProcessEnvironment Environment();
-    // Waits until a running instance takes messages (its message window exists).
-    static bool WaitUntilListening(int timeoutMs = 20000);
+    // A running instance takes messages (its message window exists).
+    static bool Listening();
+    static bool WaitUntilListening(int timeoutMs = 20000) { return WaitFor(Listening, timeoutMs); }
     // The captions of the process's visible top-level windows.
     static QStringList VisibleCaptions(qint64 processId);
 

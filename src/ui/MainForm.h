@@ -21,7 +21,7 @@ class TMainForm;
 }
 class QMenu;
 class TDesktopNotices;
-class TLoginHelper;
+class TLoginWindow;
 struct TLoginResult;
 class TOnlineHistory;
 class TSingleInstance;
@@ -166,7 +166,7 @@ private:
     TDesktopNotices* FDesktopNotices = nullptr; // made at the first notice the desktop shows
     QTimer* FCheckAppUpdateTimer = nullptr;
     std::shared_ptr<TThreadControl> FAppUpdateThread; // the update check in flight
-    TLoginHelper* FLogin = nullptr; // the login in progress
+    TLoginWindow* FLogin = nullptr; // the login in progress
     TVkIdSignIn FVkIdSignIn;        // the VK ID sign-in in progress
     std::shared_ptr<TThreadControl> FTokenWork; // a code exchange or token renewal until delivered
     QDateTime FMessagesLastUpdate;

@@ -2,6 +2,7 @@
 
 #include "ui_MainForm.h"
 
+#include "PastedLogin.h"
 #include "WindowLook.h"
 #include "app/ProgramObjects.h"
 #include "base/Exception.h"
@@ -12,7 +13,9 @@
 #include "support/ProgramSettings.h"
 #include "vk/AuthInfo.h"
 #include "vk/LoginHelper.h"
+#include "vk/LoginRedirect.h"
 
+#include <QFileInfo>
 #include <QLocale>
 
 #include <cstdio>
@@ -39,7 +42,8 @@ void TMainForm::ConnectAccountCommands()
     FConnectInfoText = FUi->lblConnectInfo->text();
 }
 
-// The login runs in a helper program; while it is open the window takes no input.
+// The login runs in a helper program, or where there is none in the user's browser with the
+// address pasted back; while it is open the window takes no input.
 void TMainForm::ActConnectExecute()
 {
     if (FLogin)
@@ -50,12 +54,16 @@ void TMainForm::ActConnectExecute()
         ShowError(QStringLiteral("Для входа через VK ID укажите ID приложения и адрес возврата в настройках"));
         return;
     }
-    FLogin = new TLoginHelper(this);
+    const QString helper = LoginHelperPath();
+    if (QFileInfo(helper).isExecutable())
+        FLogin = new TLoginHelper(helper, deployment.CAFile, this);
+    else
+        FLogin = new TPastedLogin(this);
     bool started = false;
     if (deployment.ApiVersion.isEmpty()) {
         FLogin->OnFinished = [this](const QByteArray& handBack) { LoginFinished(ReadLoginHandBack(handBack)); };
-        started = FLogin->Start(LoginHelperPath(), AuthorizeUrl(deployment.OAuthHost, deployment.AppID),
-                                BlankPageUrl(deployment.OAuthHost), deployment.CAFile, false);
+        started = FLogin->Start(AuthorizeUrl(deployment.OAuthHost, deployment.AppID),
+                                BlankPageUrl(deployment.OAuthHost), false);
     } else {
         started = StartVkIdSignIn();
     }

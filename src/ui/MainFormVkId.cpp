@@ -5,9 +5,9 @@
 #include "net/VKHttp.h"
 #include "support/Clock.h"
 #include "support/Deployment.h"
-#include "support/Directories.h"
 #include "vk/AuthInfo.h"
-#include "vk/LoginHelper.h"
+#include "vk/LoginRedirect.h"
+#include "vk/LoginWindow.h"
 
 namespace {
 TVkIdApp VkIdApp()
@@ -39,8 +39,7 @@ bool TMainForm::StartVkIdSignIn()
 {
     FVkIdSignIn = NewVkIdSignIn(VkIdApp());
     FLogin->OnFinished = [this](const QByteArray& handBack) { VkIdSignInFinished(handBack); };
-    return FLogin->Start(LoginHelperPath(), FVkIdSignIn.AuthorizeUrl, Deployment().RedirectUri, Deployment().CAFile,
-                         true);
+    return FLogin->Start(FVkIdSignIn.AuthorizeUrl, Deployment().RedirectUri, true);
 }
 
 // The code is exchanged on a worker; the window takes no input until that has ended.

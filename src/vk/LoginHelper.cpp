@@ -1,6 +1,7 @@
 #include "LoginHelper.h"
 
-TLoginHelper::TLoginHelper(QObject* parent) : QObject(parent)
+TLoginHelper::TLoginHelper(const QString& program, const QString& caFile, QObject* parent)
+    : TLoginWindow(parent), FProgram(program), FCAFile(caFile)
 {
     FProcess.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     connect(&FProcess, &QProcess::finished, this, &TLoginHelper::Finished);
@@ -15,16 +16,15 @@ TLoginHelper::~TLoginHelper()
     }
 }
 
-bool TLoginHelper::Start(const QString& program, const QString& authorizeUrl, const QString& stopAt,
-                         const QString& caFile, bool handBackAddress)
+bool TLoginHelper::Start(const QString& authorizeUrl, const QString& stopAt, bool handBackAddress)
 {
     QStringList arguments {QStringLiteral("--end-with-stdin")};
-    if (!caFile.isEmpty())
-        arguments << QStringLiteral("--ca-file") << caFile;
+    if (!FCAFile.isEmpty())
+        arguments << QStringLiteral("--ca-file") << FCAFile;
     if (handBackAddress)
         arguments << QStringLiteral("--hand-back-address");
     arguments << authorizeUrl << stopAt;
-    FProcess.start(program, arguments);
+    FProcess.start(FProgram, arguments);
     return FProcess.waitForStarted();
 }
 

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Cross-builds the Windows program and its tests into build/windows-test, and its installer, and
 # runs the tests under Wine on a display of their own, with a Wine prefix of their own and the fake
-# VK service running natively on loopback (its tests against the program need it).
-# The fake VK service comes from the Linux test build (build/test), whose target it builds.
+# VK services and update service running natively on loopback (its tests against the program
+# need them). They come from the Linux test build (build/test), whose target it builds.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
@@ -14,7 +14,7 @@ bin=build/windows-test/bin
 echo "=== Windows installer"
 bash scripts/package.sh --windows
 
-# The fake VK service is a Linux program of the test build.
+# The fake services are a Linux program of the test build.
 if [ ! -f build/test/build.ninja ]; then
   cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 fi
@@ -51,16 +51,27 @@ for _ in $(seq 100); do [ -e "$work/pulse" ] && break; sleep 0.1; done
 echo "=== Wine prefix"
 wineboot -i >/dev/null 2>&1
 
-# The service ends when its standard input, a pipe this script holds, closes.
+# The update it offers: this program, told apart by what follows it, and one new file.
+mkdir -p "$work/offer/audio"
+cat "$bin/peerglow.exe" >"$work/offer/peerglow.exe"
+echo "-- the new build" >>"$work/offer/peerglow.exe"
+cp "$bin/audio/online.mp3" "$work/offer/audio/new.mp3"
+
+# The services end when their standard input, a pipe this script holds, closes.
 mkfifo "$work/hold"
-build/test/bin/fake_vk_service "$work/service" <"$work/hold" >"$work/service.log" 2>&1 &
+build/test/bin/fake_vk_service "$work/service" "$work/offer" <"$work/hold" >"$work/service.log" 2>&1 &
 service_pid=$!
 exec 9>"$work/hold"
 for _ in $(seq 100); do [ -s "$work/service" ] && break; sleep 0.1; done
 PEERGLOW_FAKE_VK=$(sed -n 1p "$work/service")
 PEERGLOW_FAKE_VK_CA=$(winepath -w "$(sed -n 2p "$work/service")" 2>/dev/null)
+PEERGLOW_FAKE_VK_ID=$(sed -n 3p "$work/service")
+PEERGLOW_FAKE_OAUTH=$(sed -n 4p "$work/service")
+PEERGLOW_FAKE_UPDATES=$(sed -n 5p "$work/service")
+PEERGLOW_FAKE_OFFER=$(winepath -w "$work/offer" 2>/dev/null)
 PEERGLOW_INSTALLER=$(winepath -w "$(ls build/windows-package/peerglow-*-setup.exe)" 2>/dev/null)
-export PEERGLOW_FAKE_VK PEERGLOW_FAKE_VK_CA PEERGLOW_INSTALLER
+export PEERGLOW_FAKE_VK PEERGLOW_FAKE_VK_CA PEERGLOW_FAKE_VK_ID PEERGLOW_FAKE_OAUTH PEERGLOW_FAKE_UPDATES \
+  PEERGLOW_FAKE_OFFER PEERGLOW_INSTALLER
 
 # Cases whose subject exists only on Linux.
 linux_only=(

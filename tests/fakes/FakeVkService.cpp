@@ -1,32 +1,70 @@
-// The fake VK API as a service of its own, for a program that runs elsewhere on this machine (the
-// Windows program under Wine): three people, the first two online. Writes its "host:port" and the
-// file of its certificate authority, one per line, into INFO_FILE, and serves until its standard
-// input closes.
-//   fake_vk_service INFO_FILE
+// The fake VK services as a program of their own, for a program that runs elsewhere on this
+// machine (the Windows program under Wine): the API with three people, the first two online; VK
+// ID, whose sign-in is person 2; the old OAuth pages, which grant person 2 "tok"/"sec"; and the
+// program's update service, which offers the files of OFFER_DIR. Writes, one per line, into
+// INFO_FILE: the API's "host:port", the file of their certificate authority, VK ID's and the
+// OAuth pages' "host:port", and the update check's address. Serves until standard input closes.
+//   fake_vk_service INFO_FILE OFFER_DIR
+#include "FakeOAuthSite.h"
+#include "FakeUpdateService.h"
 #include "FakeVkApi.h"
+#include "FakeVkId.h"
 
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QSaveFile>
 #include <iostream>
 #include <string>
 
-int main(int argc, char** argv)
+namespace {
+void SetPeople(TFakeVkApi& api)
 {
-    if (argc != 2) {
-        std::cerr << "usage: fake_vk_service INFO_FILE\n";
-        return 2;
-    }
-    TFakeVkApi api;
     TFakePerson mobile = TFakePerson::Named(2, true);
     mobile.OnlineMobile = true;
     TFakePerson offline = TFakePerson::Named(3);
     offline.LastSeen = 1700000000;
     api.SetPeople({TFakePerson::Named(1, true), mobile, offline});
+    api.SetLiveTokens({"access-1", "access-2", "access-3"});
+}
+
+// Every file below the folder, offered by its path there.
+void Offer(TFakeUpdateService& updates, const QString& folder)
+{
+    std::string list;
+    QDirIterator files(folder, QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        QFile file(files.next());
+        const std::string path = QDir(folder).relativeFilePath(file.fileName()).toStdString();
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        updates.SetFile(path, file.readAll().toStdString());
+        list += "\n" + path;
+    }
+    updates.SetAnswer("OK\n" + updates.FilesUrl().toStdString() + list);
+}
+}
+
+int main(int argc, char** argv)
+{
+    if (argc != 3) {
+        std::cerr << "usage: fake_vk_service INFO_FILE OFFER_DIR\n";
+        return 2;
+    }
+    TFakeVkApi api;
+    SetPeople(api);
+    TFakeVkId vkId(2);
+    TFakeOAuthSite oauth;
+    oauth.SetRedirectFragment(TFakeOAuthSite::Granted("2", "tok", "sec"));
+    TFakeUpdateService updates;
+    Offer(updates, QString::fromLocal8Bit(argv[2]));
 
     QSaveFile info(QString::fromLocal8Bit(argv[1]));
     if (!info.open(QIODevice::WriteOnly))
         return 1;
-    info.write((api.HostPort() + "\n" + TTestCertificates::Shared().CAFile() + "\n").toUtf8());
+    const QStringList lines {api.HostPort(), TTestCertificates::Shared().CAFile(), vkId.HostPort(), oauth.HostPort(),
+                             updates.UpdateUrl()};
+    info.write((lines.join('\n') + '\n').toUtf8());
     if (!info.commit())
         return 1;
     for (std::string line; std::getline(std::cin, line);) {

@@ -5,35 +5,6 @@
 
 #include <QFile>
 #include <gtest/gtest.h>
-#include <windows.h>
-// after windows.h, which it builds on
-#include <wincrypt.h>
-
-namespace {
-const QByteArray QuietSettings = "[General]\nAutoLoad=0\nUpdateInterval=1\nDisableUpdates=1\n[Info]\nProgramID={KEEP}\n";
-
-// Wine's TLS trusts only what its root store holds: the fake service's authority goes there.
-bool TrustAuthority(const QString& pemFile)
-{
-    QFile file(pemFile);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray pem = file.readAll();
-    DWORD size = 0;
-    if (!CryptStringToBinaryA(pem.constData(), DWORD(pem.size()), CRYPT_STRING_BASE64HEADER, nullptr, &size, nullptr, nullptr))
-        return false;
-    QByteArray der(int(size), 0);
-    CryptStringToBinaryA(pem.constData(), DWORD(pem.size()), CRYPT_STRING_BASE64HEADER,
-                         reinterpret_cast<BYTE*>(der.data()), &size, nullptr, nullptr);
-    HCERTSTORE store = CertOpenStore(CERT_STORE_PROV_SYSTEM_W, 0, 0, CERT_SYSTEM_STORE_LOCAL_MACHINE, L"ROOT");
-    if (!store)
-        return false;
-    const bool added = CertAddEncodedCertificateToStore(store, X509_ASN_ENCODING, reinterpret_cast<const BYTE*>(der.constData()),
-                                                        size, CERT_STORE_ADD_REPLACE_EXISTING, nullptr);
-    CertCloseStore(store, 0);
-    return added;
-}
-}
 
 TEST(WindowsProgramProcess, SecondStartBringsTheFirstToTheFrontAndEndsWithZero)
 {

@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QThread>
 #include <windows.h>
+// after windows.h, which it builds on
+#include <wincrypt.h>
 
 bool WaitFor(const std::function<bool()>& condition, int timeoutMs)
 {
@@ -19,7 +21,51 @@ bool WaitFor(const std::function<bool()>& condition, int timeoutMs)
     return true;
 }
 
+bool TrustAuthority(const QString& pemFile)
+{
+    QFile file(pemFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray pem = file.readAll();
+    DWORD size = 0;
+    if (!CryptStringToBinaryA(pem.constData(), DWORD(pem.size()), CRYPT_STRING_BASE64HEADER, nullptr, &size, nullptr, nullptr))
+        return false;
+    QByteArray der(int(size), 0);
+    CryptStringToBinaryA(pem.constData(), DWORD(pem.size()), CRYPT_STRING_BASE64HEADER,
+                         reinterpret_cast<BYTE*>(der.data()), &size, nullptr, nullptr);
+    HCERTSTORE store = CertOpenStore(CERT_STORE_PROV_SYSTEM_W, 0, 0, CERT_SYSTEM_STORE_LOCAL_MACHINE, L"ROOT");
+    if (!store)
+        return false;
+    const bool added = CertAddEncodedCertificateToStore(store, X509_ASN_ENCODING, reinterpret_cast<const BYTE*>(der.constData()),
+                                                        size, CERT_STORE_ADD_REPLACE_EXISTING, nullptr);
+    CertCloseStore(store, 0);
+    return added;
+}
+
 namespace {
+// The process's visible top-level windows with their captions.
+std::vector<std::pair<HWND, QString>> VisibleWindows(qint64 processId)
+{
+    struct TSearch {
+        DWORD ProcessId;
+        std::vector<std::pair<HWND, QString>> Windows;
+    } search {DWORD(processId), {}};
+    EnumWindows(
+        [](HWND window, LPARAM parameter) -> BOOL {
+            auto& search = *reinterpret_cast<TSearch*>(parameter);
+            DWORD owner = 0;
+            GetWindowThreadProcessId(window, &owner);
+            if (owner == search.ProcessId && IsWindowVisible(window)) {
+                wchar_t caption[256] = {};
+                GetWindowTextW(window, caption, 256);
+                search.Windows.emplace_back(window, QString::fromWCharArray(caption));
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.Windows;
+}
+
 // The program and the libraries and plugins it loads; the tests' own programs stay behind.
 bool BelongsToTheProgram(const QString& relative)
 {
@@ -96,22 +142,16 @@ bool TWindowsProgram::Listening()
 
 QStringList TWindowsProgram::VisibleCaptions(qint64 processId)
 {
-    struct TSearch {
-        DWORD ProcessId;
-        QStringList Captions;
-    } search {DWORD(processId), {}};
-    EnumWindows(
-        [](HWND window, LPARAM parameter) -> BOOL {
-            auto& search = *reinterpret_cast<TSearch*>(parameter);
-            DWORD owner = 0;
-            GetWindowThreadProcessId(window, &owner);
-            if (owner == search.ProcessId && IsWindowVisible(window)) {
-                wchar_t caption[256] = {};
-                GetWindowTextW(window, caption, 256);
-                search.Captions.append(QString::fromWCharArray(caption));
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.Captions;
+    QStringList captions;
+    for (const auto& [window, caption] : VisibleWindows(processId))
+        captions.append(caption);
+    return captions;
+}
+
+void* TWindowsProgram::VisibleWindow(qint64 processId, const QString& caption)
+{
+    for (const auto& [window, title] : VisibleWindows(processId))
+        if (title == caption)
+            return window;
+    return nullptr;
 }

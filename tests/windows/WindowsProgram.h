@@ -7,8 +7,16 @@
 #include <memory>
 #include <vector>
 
+// Settings for a program under test: not started with the system, refreshing every 3 s, never
+// looking for updates by itself.
+inline const QByteArray QuietSettings =
+    "[General]\nAutoLoad=0\nUpdateInterval=1\nDisableUpdates=1\n[Info]\nProgramID={KEEP}\n";
+
 // Checks the condition every 50 ms until it holds or time is up; whether it held.
 bool WaitFor(const std::function<bool()>& condition, int timeoutMs);
+
+// Wine's TLS trusts only what its root store holds: a fake service's authority goes there.
+bool TrustAuthority(const QString& pemFile);
 
 // A copy of the Windows program with everything it loads (bin/, UserData/ beside it), made from
 // the folder these tests run in, and its processes, which are killed when it goes away.
@@ -31,6 +39,8 @@ public:
     static bool WaitUntilListening(int timeoutMs = 20000) { return WaitFor(Listening, timeoutMs); }
     // The captions of the process's visible top-level windows.
     static QStringList VisibleCaptions(qint64 processId);
+    // The process's visible top-level window of that caption (an HWND), or null.
+    static void* VisibleWindow(qint64 processId, const QString& caption);
 
 private:
     QTemporaryDir FDir;

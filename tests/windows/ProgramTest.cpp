@@ -64,26 +64,59 @@ TEST(WindowsProgramProcess, ARefreshListsThePeopleAndWritesTheirFiles)
     EXPECT_TRUE(offline.ValueExists("User", "LastOnline"));
 }
 
-// Windows lets a running program's file be renamed, not replaced: it goes to peerglow.exe.old,
-// the new one takes its name and is started with "-afterupdate", which clears the pending flag.
-TEST(WindowsProgramProcess, AStagedUpdateReplacesTheRunningProgramAndTheNewOneTakesOver)
+namespace {
+// Starts the program with an update waiting under Updates/: it installs it and hands over to the
+// new program, which clears the pending flag when started with "-afterupdate".
+void ExpectInstalledAtTheNextStart(TWindowsProgram& program, const QByteArray& newProgram)
 {
-    TWindowsProgram program;
-    const QString binary = program.Root() + "/bin/peerglow.exe";
-    const QByteArray newProgram = ReadTestFile(binary) + "-- the new build";
-    ASSERT_TRUE(WriteTestFile(program.Root() + "/Updates/peerglow.exe", newProgram));
-    ASSERT_TRUE(WriteTestFile(program.Root() + "/Updates/audio/new.mp3", "sound"));
-    program.WriteSettings(QuietSettings + "[State]\nUpdateOnNextLoad=1\n");
-
     QProcess& installing = program.Start({"-hidden"});
     ASSERT_TRUE(installing.waitForFinished(30000)); // handed over to the new program
     EXPECT_EQ(installing.exitCode(), 0);
     ASSERT_TRUE(TWindowsProgram::WaitUntilListening());
-    EXPECT_EQ(ReadTestFile(binary), newProgram);
+    EXPECT_EQ(ReadTestFile(program.Root() + "/bin/peerglow.exe"), newProgram);
     EXPECT_TRUE(QFile::exists(program.Root() + "/bin/audio/new.mp3"));
     EXPECT_FALSE(QFile::exists(program.Root() + "/Updates/peerglow.exe"));
 
     ASSERT_TRUE(TSingleInstance::Send("exit"));
     EXPECT_TRUE(WaitFor([] { return !TWindowsProgram::Listening(); }, 20000));
     EXPECT_FALSE(TIniFile(program.ReadSettings()).ReadBool("State", "UpdateOnNextLoad", true));
+}
+}
+
+// Windows lets a running program's file be renamed, not replaced: it goes to peerglow.exe.old,
+// the new one takes its name and is started with "-afterupdate".
+TEST(WindowsProgramProcess, AStagedUpdateReplacesTheRunningProgramAndTheNewOneTakesOver)
+{
+    TWindowsProgram program;
+    const QByteArray newProgram = ReadTestFile(program.Root() + "/bin/peerglow.exe") + "-- the new build";
+    ASSERT_TRUE(WriteTestFile(program.Root() + "/Updates/peerglow.exe", newProgram));
+    ASSERT_TRUE(WriteTestFile(program.Root() + "/Updates/audio/new.mp3", "sound"));
+    program.WriteSettings(QuietSettings + "[State]\nUpdateOnNextLoad=1\n");
+    ExpectInstalledAtTheNextStart(program, newProgram);
+}
+
+// The whole way of an update, against the fake update service that the test command runs: the
+// automatic check finds the offer and downloads it, and the next start installs it.
+TEST(WindowsProgramProcess, AnOfferedUpdateIsDownloadedAndInstalledAtTheNextStart)
+{
+    const QString service = qEnvironmentVariable("PEERGLOW_FAKE_UPDATES");
+    const QString offer = qEnvironmentVariable("PEERGLOW_FAKE_OFFER");
+    if (service.isEmpty() || offer.isEmpty())
+        GTEST_SKIP() << "no fake update service given (PEERGLOW_FAKE_UPDATES, PEERGLOW_FAKE_OFFER)";
+    ASSERT_TRUE(TrustAuthority(qEnvironmentVariable("PEERGLOW_FAKE_VK_CA")));
+
+    TWindowsProgram program;
+    program.WriteSettings(QByteArray(QuietSettings).replace("DisableUpdates=1", "DisableUpdates=0\nUpdateUrl=" + service.toUtf8()));
+    QProcess& running = program.Start({"-hidden"});
+    ASSERT_TRUE(TWindowsProgram::WaitUntilListening());
+    // The first automatic check comes 12 s after the start.
+    EXPECT_TRUE(WaitFor([&] { return TIniFile(program.ReadSettings()).ReadBool("State", "UpdateOnNextLoad", false); },
+                        60000));
+    const QByteArray newProgram = ReadTestFile(offer + "/peerglow.exe");
+    EXPECT_EQ(ReadTestFile(program.Root() + "/Updates/peerglow.exe"), newProgram);
+    EXPECT_EQ(ReadTestFile(program.Root() + "/Updates/audio/new.mp3"), ReadTestFile(offer + "/audio/new.mp3"));
+    ASSERT_TRUE(TSingleInstance::Send("exit"));
+    ASSERT_TRUE(running.waitForFinished(20000));
+
+    ExpectInstalledAtTheNextStart(program, newProgram);
 }

@@ -50,6 +50,9 @@ for _ in $(seq 100); do [ -e "$work/pulse" ] && break; sleep 0.1; done
 
 echo "=== Wine prefix"
 wineboot -i >/dev/null 2>&1
+# Wine 8 faults when a process that played a sound ends; no debugger is started for it, so the
+# process ends there instead of waiting for one.
+wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' /v Debugger /t REG_SZ /d '' /f >/dev/null 2>&1
 
 # The update it offers: this program, told apart by what follows it, and one new file.
 mkdir -p "$work/offer/audio"

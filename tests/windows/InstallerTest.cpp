@@ -1,5 +1,7 @@
 #include "WindowsProgram.h"
+#include "fakes/TestFiles.h"
 #include "platform/SingleInstance.h"
+#include "support/IniFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,41 +14,102 @@ QString FromEnvironment(const char* name)
 {
     return QDir::fromNativeSeparators(qEnvironmentVariable(name));
 }
-}
 
-// The installer the test command built: installed silently for this user, the program started
-// from its Start-menu entry, then uninstalled silently with the user's data kept.
-TEST(WindowsInstaller, InstallsStartsFromTheStartMenuAndUninstallsKeepingTheData)
+const QString Folder = FromEnvironment("LOCALAPPDATA") + "/Programs/Peerglow";
+const QString Shortcut = FromEnvironment("APPDATA") + "/Microsoft/Windows/Start Menu/Programs/Peerglow/Peerglow.lnk";
+
+void Install(const QString& installer)
 {
-    const QString installer = qEnvironmentVariable("PEERGLOW_INSTALLER");
-    if (installer.isEmpty())
-        GTEST_SKIP() << "no installer given (PEERGLOW_INSTALLER)";
-    const QString folder = FromEnvironment("LOCALAPPDATA") + "/Programs/Peerglow";
-    const QString shortcut = FromEnvironment("APPDATA") + "/Microsoft/Windows/Start Menu/Programs/Peerglow/Peerglow.lnk";
-
     QProcess setup;
     setup.start(installer, {"/S"});
     ASSERT_TRUE(setup.waitForFinished(120000));
     EXPECT_EQ(setup.exitCode(), 0);
+}
+
+// The uninstaller runs from a copy of itself and returns at once: its work is waited for.
+void Uninstall(const QStringList& options)
+{
+    QProcess uninstall;
+    uninstall.start(Folder + "/uninstall.exe", options);
+    ASSERT_TRUE(uninstall.waitForFinished(60000));
+    EXPECT_TRUE(WaitFor([] { return !QFile::exists(Shortcut) && !QFile::exists(Folder + "/uninstall.exe"); }, 60000));
+    EXPECT_FALSE(QFile::exists(Folder + "/bin"));
+}
+
+// The installed program, started as the Start-menu entry starts it.
+QProcess* StartInstalled(const QStringList& arguments)
+{
+    auto* program = new QProcess;
+    program->setProcessEnvironment(TWindowsProgram::Environment());
+    program->start(QFileInfo(Shortcut).symLinkTarget(), arguments);
+    return program;
+}
+
+bool UpdatePending()
+{
+    return TIniFile::FromFile(Folder + "/UserData/Settings.ini").ReadBool("State", "UpdateOnNextLoad", false);
+}
+
+// Asks the running program to end, and waits until it has. Its exit code is not judged: Wine 8
+// faults at the end of a process that has played a sound.
+void End(QProcess* program)
+{
+    ASSERT_TRUE(TSingleInstance::Send("exit"));
+    EXPECT_TRUE(program->waitForFinished(20000));
+    delete program;
+}
+}
+
+// The installer the test command built, and the installed program's life: installed silently for
+// this user; started from its Start-menu entry, it lists people from the fake VK service and
+// downloads the update the fake update service offers; the next start installs it; uninstalled
+// silently with the user's data kept, and once more with /REMOVEDATA.
+TEST(WindowsInstaller, TheInstalledProgramRefreshesUpdatesItselfAndIsUninstalled)
+{
+    const QString installer = qEnvironmentVariable("PEERGLOW_INSTALLER");
+    const QString api = qEnvironmentVariable("PEERGLOW_FAKE_VK");
+    const QString updates = qEnvironmentVariable("PEERGLOW_FAKE_UPDATES");
+    const QString offer = qEnvironmentVariable("PEERGLOW_FAKE_OFFER");
+    if (installer.isEmpty() || api.isEmpty() || updates.isEmpty() || offer.isEmpty())
+        GTEST_SKIP() << "no installer or fake services given (PEERGLOW_INSTALLER, PEERGLOW_FAKE_VK, "
+                        "PEERGLOW_FAKE_UPDATES, PEERGLOW_FAKE_OFFER)";
+    ASSERT_TRUE(TrustAuthority(qEnvironmentVariable("PEERGLOW_FAKE_VK_CA")));
+
+    Install(installer);
     for (const char* file : {"bin/peerglow.exe", "bin/Qt6Core.dll", "bin/platforms/qwindows.dll", "bin/peerglow-sound.dll",
                              "bin/audio/online.mp3", "uninstall.exe"})
-        EXPECT_TRUE(QFile::exists(folder + "/" + file)) << file;
-    const QString target = QFileInfo(shortcut).symLinkTarget();
-    EXPECT_EQ(target.toLower(), (folder + "/bin/peerglow.exe").toLower());
+        EXPECT_TRUE(QFile::exists(Folder + "/" + file)) << file;
+    EXPECT_EQ(QFileInfo(Shortcut).symLinkTarget().toLower(), (Folder + "/bin/peerglow.exe").toLower());
 
-    QProcess program;
-    program.setProcessEnvironment(TWindowsProgram::Environment());
-    program.start(target, {"-hidden"});
+    // The user's data beside bin/, as the portable layout keeps it.
+    ASSERT_TRUE(WriteTestFile(Folder + "/UserData/Settings.ini",
+                              "[General]\nAutoLoad=0\nUpdateInterval=1\nUpdateUrl=" + updates.toUtf8()
+                                  + "\n[Info]\nProgramID={KEEP}\n[Deployment]\nApiHost=" + api.toUtf8() + "\n"));
+    for (int uid : {1, 2, 3})
+        ASSERT_TRUE(WriteTestFile(Folder + QString("/UserData/Users/%1.ini").arg(uid),
+                                  QString("[User]\nProfileID=%1\nPageID=id%1\n").arg(uid).toUtf8()));
+    QProcess* running = StartInstalled({});
+    EXPECT_TRUE(WaitFor([&] { return TWindowsProgram::VisibleCaptions(running->processId()).contains("2 пользователя онлайн"); },
+                        30000))
+        << TWindowsProgram::VisibleCaptions(running->processId()).join(" | ").toStdString();
+    EXPECT_TRUE(WaitFor(UpdatePending, 60000)); // the first automatic check comes 12 s after the start
+    End(running);
+
+    QProcess* installing = StartInstalled({"-hidden"});
+    EXPECT_TRUE(installing->waitForFinished(30000)); // handed over to the new program
+    delete installing;
     ASSERT_TRUE(TWindowsProgram::WaitUntilListening());
+    EXPECT_EQ(ReadTestFile(Folder + "/bin/peerglow.exe"), ReadTestFile(offer + "/peerglow.exe"));
+    EXPECT_TRUE(QFile::exists(Folder + "/bin/audio/new.mp3"));
     ASSERT_TRUE(TSingleInstance::Send("exit"));
-    ASSERT_TRUE(program.waitForFinished(20000));
-    EXPECT_TRUE(QFile::exists(folder + "/UserData/Settings.ini")); // the portable layout, beside bin/
+    ASSERT_TRUE(WaitFor([] { return !TWindowsProgram::AnyRunning(); }, 30000));
+    EXPECT_FALSE(UpdatePending()); // cleared by the new program, started with "-afterupdate"
 
-    // The uninstaller runs from a copy of itself and returns at once: its work is waited for.
-    QProcess uninstall;
-    uninstall.start(folder + "/uninstall.exe", {"/S"});
-    ASSERT_TRUE(uninstall.waitForFinished(60000));
-    EXPECT_TRUE(WaitFor([&] { return !QFile::exists(shortcut) && !QFile::exists(folder + "/uninstall.exe"); }, 60000));
-    EXPECT_FALSE(QFile::exists(folder + "/bin"));
-    EXPECT_TRUE(QFile::exists(folder + "/UserData/Settings.ini"));
+    Uninstall({"/S"});
+    EXPECT_TRUE(QFile::exists(Folder + "/UserData/Settings.ini"));
+    EXPECT_TRUE(QFile::exists(Folder + "/UserData/Users/1.ini"));
+
+    Install(installer);
+    Uninstall({"/S", "/REMOVEDATA"});
+    EXPECT_FALSE(QFile::exists(Folder));
 }

@@ -7,7 +7,8 @@
 #include <QFile>
 #include <QThread>
 #include <windows.h>
-// after windows.h, which it builds on
+// after windows.h, which they build on
+#include <tlhelp32.h>
 #include <wincrypt.h>
 
 bool WaitFor(const std::function<bool()>& condition, int timeoutMs)
@@ -138,6 +139,18 @@ QProcessEnvironment TWindowsProgram::Environment()
 bool TWindowsProgram::Listening()
 {
     return FindWindowW(L"PeerglowInstance", nullptr) != nullptr;
+}
+
+bool TWindowsProgram::AnyRunning()
+{
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    PROCESSENTRY32W entry {};
+    entry.dwSize = sizeof entry;
+    bool found = false;
+    for (bool more = Process32FirstW(snapshot, &entry); more && !found; more = Process32NextW(snapshot, &entry))
+        found = _wcsicmp(entry.szExeFile, L"peerglow.exe") == 0;
+    CloseHandle(snapshot);
+    return found;
 }
 
 QStringList TWindowsProgram::VisibleCaptions(qint64 processId)

@@ -36,6 +36,8 @@ public:
     static QProcessEnvironment Environment();
     // A running instance takes messages (its message window exists).
     static bool Listening();
+    // Some process of a file named peerglow.exe runs, wherever it is.
+    static bool AnyRunning();
     static bool WaitUntilListening(int timeoutMs = 20000) { return WaitFor(Listening, timeoutMs); }
     // The captions of the process's visible top-level windows.
     static QStringList VisibleCaptions(qint64 processId);

@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
-bash scripts/install-deps.sh wine wine64 libgnutls30 xvfb xauth pulseaudio pulseaudio-utils sox
+bash scripts/install-deps.sh wine wine64 libgnutls30 xvfb xauth pulseaudio pulseaudio-utils sox unzip
 
 echo "=== Windows build"
 bash scripts/windows/build.sh build/windows-test ON
@@ -72,9 +72,12 @@ PEERGLOW_FAKE_VK_ID=$(sed -n 3p "$work/service")
 PEERGLOW_FAKE_OAUTH=$(sed -n 4p "$work/service")
 PEERGLOW_FAKE_UPDATES=$(sed -n 5p "$work/service")
 PEERGLOW_FAKE_OFFER=$(winepath -w "$work/offer" 2>/dev/null)
-PEERGLOW_INSTALLER=$(winepath -w "$(ls build/windows-package/peerglow-*-setup.exe)" 2>/dev/null)
+version=$(sed -n 's/^project(Peerglow VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+PEERGLOW_INSTALLER=$(winepath -w "build/windows-package/peerglow-$version-setup.exe" 2>/dev/null)
+unzip -q "build/windows-package/peerglow-$version-portable.zip" -d "$work/portable"
+PEERGLOW_PORTABLE=$(winepath -w "$work/portable/Peerglow" 2>/dev/null)
 export PEERGLOW_FAKE_VK PEERGLOW_FAKE_VK_CA PEERGLOW_FAKE_VK_ID PEERGLOW_FAKE_OAUTH PEERGLOW_FAKE_UPDATES \
-  PEERGLOW_FAKE_OFFER PEERGLOW_INSTALLER
+  PEERGLOW_FAKE_OFFER PEERGLOW_INSTALLER PEERGLOW_PORTABLE
 
 # Cases whose subject exists only on Linux.
 linux_only=(

@@ -4,6 +4,7 @@
 #include "support/IniFile.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -45,6 +46,16 @@ QProcess* StartInstalled(const QStringList& arguments)
     return program;
 }
 
+QStringList FilesBelow(const QString& folder)
+{
+    QStringList files;
+    QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << QDir(folder).relativeFilePath(it.next());
+    files.sort();
+    return files;
+}
+
 bool UpdatePending()
 {
     return TIniFile::FromFile(Folder + "/UserData/Settings.ini").ReadBool("State", "UpdateOnNextLoad", false);
@@ -80,6 +91,10 @@ TEST(WindowsInstaller, TheInstalledProgramRefreshesUpdatesItselfAndIsUninstalled
                              "bin/audio/online.mp3", "uninstall.exe"})
         EXPECT_TRUE(QFile::exists(Folder + "/" + file)) << file;
     EXPECT_EQ(QFileInfo(Shortcut).symLinkTarget().toLower(), (Folder + "/bin/peerglow.exe").toLower());
+    const QString portable = FromEnvironment("PEERGLOW_PORTABLE");
+    if (!portable.isEmpty()) {
+        EXPECT_EQ(FilesBelow(portable + "/bin"), FilesBelow(Folder + "/bin")); // the zip holds the same
+    }
 
     // The user's data beside bin/, as the portable layout keeps it.
     ASSERT_TRUE(WriteTestFile(Folder + "/UserData/Settings.ini",
@@ -112,4 +127,21 @@ TEST(WindowsInstaller, TheInstalledProgramRefreshesUpdatesItselfAndIsUninstalled
     Install(installer);
     Uninstall({"/S", "/REMOVEDATA"});
     EXPECT_FALSE(QFile::exists(Folder));
+}
+
+// The portable zip, unpacked by the test command: the program runs from there and keeps its data
+// beside its folder.
+TEST(WindowsInstaller, ThePortableProgramRunsWhereItWasUnpacked)
+{
+    const QString portable = FromEnvironment("PEERGLOW_PORTABLE");
+    if (portable.isEmpty())
+        GTEST_SKIP() << "no unpacked portable zip given (PEERGLOW_PORTABLE)";
+    QProcess program;
+    program.setProcessEnvironment(TWindowsProgram::Environment());
+    program.start(portable + "/bin/peerglow.exe", {"-hidden"});
+    ASSERT_TRUE(TWindowsProgram::WaitUntilListening());
+    ASSERT_TRUE(TSingleInstance::Send("exit"));
+    ASSERT_TRUE(program.waitForFinished(20000));
+    EXPECT_EQ(program.exitCode(), 0);
+    EXPECT_TRUE(QFile::exists(portable + "/UserData/Settings.ini"));
 }

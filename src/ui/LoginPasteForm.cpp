@@ -7,6 +7,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QLayout>
 #include <QPushButton>
 
 TLoginPasteForm::TLoginPasteForm(const QString& authorizeUrl, const QString& stopAt, QWidget* parent)
@@ -25,16 +26,17 @@ TLoginPasteForm::TLoginPasteForm(const QString& authorizeUrl, const QString& sto
     errorColours.setColor(QPalette::WindowText, Qt::red);
     FUi->lblWrongAddress->setPalette(errorColours);
     FUi->lblWrongAddress->hide();
-    QPalette linkColours = FUi->lblOpenAgain->palette();
-    linkColours.setColor(QPalette::Link, LinkColour);
-    FUi->lblOpenAgain->setPalette(linkColours);
+    MakeLink(FUi->lblOpenAgain, LinkColour, HotTrackColour(this), [this] { OpenAuthorizePage(); });
+    FUi->edtAuthorizeUrl->setText(authorizeUrl);
+    FUi->edtAuthorizeUrl->setCursorPosition(0);
     FConnect = FUi->Buttons->addButton(QStringLiteral("Подключить"), QDialogButtonBox::AcceptRole);
     FConnect->setDefault(true);
     FUi->Buttons->addButton(QStringLiteral("Отмена"), QDialogButtonBox::RejectRole);
     connect(FUi->Buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(FUi->Buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    connect(FUi->lblOpenAgain, &QLabel::linkActivated, this, &TLoginPasteForm::OpenAuthorizePage);
     connect(FUi->edtAddress, &QLineEdit::textEdited, FUi->lblWrongAddress, &QWidget::hide);
+    // As tall as its wrapped text needs at the designed width, whatever the font.
+    resize(width(), layout()->totalHeightForWidth(width()));
     // What the clipboard held before may be the end of an earlier login: only a new copy counts.
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &TLoginPasteForm::TakeClipboard);
 }

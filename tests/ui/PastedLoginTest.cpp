@@ -113,7 +113,8 @@ TEST_F(PastedLoginTest, AnotherAddressIsRefusedInPlaceAndCancelHandsBackNothing)
         QTest::keyClicks(Address(form), "x");
         EXPECT_FALSE(wrong->isVisibleTo(form)); // the hint goes once the user edits
     }
-    form->findChild<QLabel*>("lblOpenAgain")->linkActivated("open");
+    EXPECT_EQ(form->findChild<QLineEdit*>("edtAuthorizeUrl")->text(), Authorize); // to copy when no browser opens
+    QTest::mouseClick(form->findChild<QLabel*>("lblOpenAgain"), Qt::LeftButton);
     EXPECT_TRUE(QTest::qWaitFor([this] { return FBrowser.Opened().count(Authorize) == 2; }));
     Press(form, "Отмена");
     ASSERT_TRUE(Ended());

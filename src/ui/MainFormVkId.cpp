@@ -49,6 +49,9 @@ void TMainForm::VkIdSignInFinished(const QByteArray& handBack)
     const TVkIdRedirect redirect = ParseVkIdRedirect(ReadAddressHandBack(handBack));
     if (FExiting || redirect.Code.isEmpty() || redirect.State != FVkIdSignIn.State) {
         SetTakesInput(true);
+        // A refusal ends quietly; a code of another sign-in (an old address pasted) is said.
+        if (!FExiting && !redirect.Code.isEmpty())
+            ShowError(QStringLiteral("Адрес возврата не от этого входа: подключите аккаунт снова"));
         return;
     }
     const TVkIdApp app = VkIdApp();

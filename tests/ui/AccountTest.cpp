@@ -181,6 +181,7 @@ TEST_F(AccountTest, AVkIdRedirectWithAnotherStateConnectsNothing)
     QTest::qWait(300);
     EXPECT_FALSE(AuthInfo->Connected());
     EXPECT_EQ(vkId.Grants("authorization_code"), 0);
+    EXPECT_EQ(FForm->TrayIcon().BalloonHint(), "Адрес возврата не от этого входа: подключите аккаунт снова");
 }
 
 TEST_F(AccountTest, LoginsThatEndWithoutAnAccountChangeNothing)

@@ -30,5 +30,5 @@ private:
     std::unique_ptr<Ui::TLoginPasteForm> FUi;
     const QString FAuthorizeUrl;
     const QString FStopAt;
-    QPushButton* FConnect;
+    QPushButton* FConnect = nullptr;
 };

@@ -15,8 +15,6 @@ public:
 
     bool Start(const QString& authorizeUrl, const QString& stopAt, bool handBackAddress) override;
     QString ErrorText() const override { return {}; }
-    // The dialog while the login is open, else null.
-    TLoginPasteForm* Form() const { return FForm.get(); }
 
 private:
     void Finished(const QString& stopAt, bool handBackAddress);

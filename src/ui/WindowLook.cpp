@@ -57,6 +57,7 @@ void SetTextColour(QWidget* widget, const QColor& colour)
 {
     QPalette palette = widget->palette();
     palette.setColor(QPalette::WindowText, colour);
+    palette.setColor(QPalette::Text, colour); // what edit boxes draw their text in
     widget->setPalette(palette);
 }
 

@@ -6,6 +6,7 @@
 #include "ui/AboutForm.h"
 #include "ui/WindowLook.h"
 
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -42,6 +43,13 @@ TEST_F(AboutFormTest, FirstClickSelectsTheWholeIdAndAClickElsewhereLetsGo)
     dialog.show();
     auto* id = Control<QLineEdit>(dialog, "edtGuid");
     EXPECT_EQ(id->text(), Id);
+    // Drawn in grey: its darkest pixels are the text's own colour, none black.
+    const QImage drawn = id->grab().toImage();
+    int darkest = 255;
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x)
+            darkest = std::min(darkest, qGray(drawn.pixel(x, y)));
+    EXPECT_NEAR(darkest, 91, 12);
     QTest::mouseClick(id, Qt::LeftButton, {}, QPoint(20, 5));
     EXPECT_EQ(id->selectedText(), Id);
     QTest::mouseClick(id, Qt::LeftButton, {}, QPoint(20, 5)); // the box's own: a caret

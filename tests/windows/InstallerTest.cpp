@@ -37,15 +37,6 @@ void Uninstall(const QStringList& options)
     EXPECT_FALSE(QFile::exists(Folder + "/bin"));
 }
 
-// The installed program, started as the Start-menu entry starts it.
-QProcess* StartInstalled(const QStringList& arguments)
-{
-    auto* program = new QProcess;
-    program->setProcessEnvironment(TWindowsProgram::Environment());
-    program->start(QFileInfo(Shortcut).symLinkTarget(), arguments);
-    return program;
-}
-
 QStringList FilesBelow(const QString& folder)
 {
     QStringList files;
@@ -54,20 +45,6 @@ QStringList FilesBelow(const QString& folder)
         files << QDir(folder).relativeFilePath(it.next());
     files.sort();
     return files;
-}
-
-bool UpdatePending()
-{
-    return TIniFile::FromFile(Folder + "/UserData/Settings.ini").ReadBool("State", "UpdateOnNextLoad", false);
-}
-
-// Asks the running program to end, and waits until it has. Its exit code is not judged: Wine 8
-// faults at the end of a process that has played a sound.
-void End(QProcess* program)
-{
-    ASSERT_TRUE(TSingleInstance::Send("exit"));
-    EXPECT_TRUE(program->waitForFinished(20000));
-    delete program;
 }
 }
 
@@ -96,29 +73,23 @@ TEST(WindowsInstaller, TheInstalledProgramRefreshesUpdatesItselfAndIsUninstalled
         EXPECT_EQ(FilesBelow(portable + "/bin"), FilesBelow(Folder + "/bin")); // the zip holds the same
     }
 
-    // The user's data beside bin/, as the portable layout keeps it.
-    ASSERT_TRUE(WriteTestFile(Folder + "/UserData/Settings.ini",
-                              "[General]\nAutoLoad=0\nUpdateInterval=1\nUpdateUrl=" + updates.toUtf8()
-                                  + "\n[Info]\nProgramID={KEEP}\n[Deployment]\nApiHost=" + api.toUtf8() + "\n"));
+    // Started as its Start-menu entry starts it, with the user's data beside bin/.
+    TWindowsProgram installed(Folder);
+    installed.WriteSettings("[General]\nAutoLoad=0\nUpdateInterval=1\nUpdateUrl=" + updates.toUtf8()
+                            + "\n[Info]\nProgramID={KEEP}\n[Deployment]\nApiHost=" + api.toUtf8() + "\n");
     for (int uid : {1, 2, 3})
-        ASSERT_TRUE(WriteTestFile(Folder + QString("/UserData/Users/%1.ini").arg(uid),
-                                  QString("[User]\nProfileID=%1\nPageID=id%1\n").arg(uid).toUtf8()));
-    QProcess* running = StartInstalled({});
-    EXPECT_TRUE(WaitFor([&] { return TWindowsProgram::VisibleCaptions(running->processId()).contains("2 пользователя онлайн"); },
+        ASSERT_TRUE(WriteTestFile(installed.PersonPath(uid), QString("[User]\nProfileID=%1\nPageID=id%1\n").arg(uid).toUtf8()));
+    QProcess& running = installed.Start();
+    EXPECT_TRUE(WaitFor([&] { return TWindowsProgram::VisibleCaptions(running.processId()).contains("2 пользователя онлайн"); },
                         30000))
-        << TWindowsProgram::VisibleCaptions(running->processId()).join(" | ").toStdString();
-    EXPECT_TRUE(WaitFor(UpdatePending, 60000)); // the first automatic check comes 12 s after the start
-    End(running);
-
-    QProcess* installing = StartInstalled({"-hidden"});
-    EXPECT_TRUE(installing->waitForFinished(30000)); // handed over to the new program
-    delete installing;
-    ASSERT_TRUE(TWindowsProgram::WaitUntilListening());
-    EXPECT_EQ(ReadTestFile(Folder + "/bin/peerglow.exe"), ReadTestFile(offer + "/peerglow.exe"));
-    EXPECT_TRUE(QFile::exists(Folder + "/bin/audio/new.mp3"));
+        << TWindowsProgram::VisibleCaptions(running.processId()).join(" | ").toStdString();
+    // The first automatic check comes 12 s after the start.
+    EXPECT_TRUE(WaitFor([&] { return TIniFile(installed.ReadSettings()).ReadBool("State", "UpdateOnNextLoad", false); },
+                        60000));
+    // Its exit code is not judged: Wine 8 faults at the end of a process that has played a sound.
     ASSERT_TRUE(TSingleInstance::Send("exit"));
-    ASSERT_TRUE(WaitFor([] { return !TWindowsProgram::AnyRunning(); }, 30000));
-    EXPECT_FALSE(UpdatePending()); // cleared by the new program, started with "-afterupdate"
+    EXPECT_TRUE(running.waitForFinished(20000));
+    installed.ExpectInstalledAtTheNextStart(ReadTestFile(offer + "/peerglow.exe"));
 
     Uninstall({"/S"});
     EXPECT_TRUE(QFile::exists(Folder + "/UserData/Settings.ini"));
@@ -136,12 +107,11 @@ TEST(WindowsInstaller, ThePortableProgramRunsWhereItWasUnpacked)
     const QString portable = FromEnvironment("PEERGLOW_PORTABLE");
     if (portable.isEmpty())
         GTEST_SKIP() << "no unpacked portable zip given (PEERGLOW_PORTABLE)";
-    QProcess program;
-    program.setProcessEnvironment(TWindowsProgram::Environment());
-    program.start(portable + "/bin/peerglow.exe", {"-hidden"});
+    TWindowsProgram unpacked(portable);
+    QProcess& program = unpacked.Start({"-hidden"});
     ASSERT_TRUE(TWindowsProgram::WaitUntilListening());
     ASSERT_TRUE(TSingleInstance::Send("exit"));
     ASSERT_TRUE(program.waitForFinished(20000));
     EXPECT_EQ(program.exitCode(), 0);
-    EXPECT_TRUE(QFile::exists(portable + "/UserData/Settings.ini"));
+    EXPECT_TRUE(QFile::exists(unpacked.SettingsPath()));
 }

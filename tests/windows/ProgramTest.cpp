@@ -64,25 +64,6 @@ TEST(WindowsProgramProcess, ARefreshListsThePeopleAndWritesTheirFiles)
     EXPECT_TRUE(offline.ValueExists("User", "LastOnline"));
 }
 
-namespace {
-// Starts the program with an update waiting under Updates/: it installs it and hands over to the
-// new program, which clears the pending flag when started with "-afterupdate".
-void ExpectInstalledAtTheNextStart(TWindowsProgram& program, const QByteArray& newProgram)
-{
-    QProcess& installing = program.Start({"-hidden"});
-    ASSERT_TRUE(installing.waitForFinished(30000)); // handed over to the new program
-    EXPECT_EQ(installing.exitCode(), 0);
-    ASSERT_TRUE(TWindowsProgram::WaitUntilListening());
-    EXPECT_EQ(ReadTestFile(program.Root() + "/bin/peerglow.exe"), newProgram);
-    EXPECT_TRUE(QFile::exists(program.Root() + "/bin/audio/new.mp3"));
-    EXPECT_FALSE(QFile::exists(program.Root() + "/Updates/peerglow.exe"));
-
-    ASSERT_TRUE(TSingleInstance::Send("exit"));
-    EXPECT_TRUE(WaitFor([] { return !TWindowsProgram::Listening(); }, 20000));
-    EXPECT_FALSE(TIniFile(program.ReadSettings()).ReadBool("State", "UpdateOnNextLoad", true));
-}
-}
-
 // Windows lets a running program's file be renamed, not replaced: it goes to peerglow.exe.old,
 // the new one takes its name and is started with "-afterupdate".
 TEST(WindowsProgramProcess, AStagedUpdateReplacesTheRunningProgramAndTheNewOneTakesOver)
@@ -92,7 +73,7 @@ TEST(WindowsProgramProcess, AStagedUpdateReplacesTheRunningProgramAndTheNewOneTa
     ASSERT_TRUE(WriteTestFile(program.Root() + "/Updates/peerglow.exe", newProgram));
     ASSERT_TRUE(WriteTestFile(program.Root() + "/Updates/audio/new.mp3", "sound"));
     program.WriteSettings(QuietSettings + "[State]\nUpdateOnNextLoad=1\n");
-    ExpectInstalledAtTheNextStart(program, newProgram);
+    program.ExpectInstalledAtTheNextStart(newProgram);
 }
 
 // The whole way of an update, against the fake update service that the test command runs: the
@@ -118,5 +99,5 @@ TEST(WindowsProgramProcess, AnOfferedUpdateIsDownloadedAndInstalledAtTheNextStar
     ASSERT_TRUE(TSingleInstance::Send("exit"));
     ASSERT_TRUE(running.waitForFinished(20000));
 
-    ExpectInstalledAtTheNextStart(program, newProgram);
+    program.ExpectInstalledAtTheNextStart(newProgram);
 }

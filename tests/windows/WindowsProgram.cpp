@@ -1,4 +1,7 @@
 #include "WindowsProgram.h"
+#include "fakes/TestFiles.h"
+#include "platform/SingleInstance.h"
+#include "support/IniFile.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -6,6 +9,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QThread>
+#include <gtest/gtest.h>
 #include <windows.h>
 // after windows.h, which they build on
 #include <tlhelp32.h>
@@ -74,7 +78,7 @@ bool BelongsToTheProgram(const QString& relative)
 }
 }
 
-TWindowsProgram::TWindowsProgram()
+TWindowsProgram::TWindowsProgram() : FCopy(std::make_unique<QTemporaryDir>()), FRoot(FCopy->path())
 {
     const QDir from(QCoreApplication::applicationDirPath());
     QDirIterator files(from.path(), QDir::Files, QDirIterator::Subdirectories);
@@ -88,6 +92,8 @@ TWindowsProgram::TWindowsProgram()
         QFile::copy(file, target);
     }
 }
+
+TWindowsProgram::TWindowsProgram(const QString& installedRoot) : FRoot(installedRoot) {}
 
 TWindowsProgram::~TWindowsProgram()
 {
@@ -167,4 +173,20 @@ void* TWindowsProgram::VisibleWindow(qint64 processId, const QString& caption)
         if (title == caption)
             return window;
     return nullptr;
+}
+
+void TWindowsProgram::ExpectInstalledAtTheNextStart(const QByteArray& newProgram)
+{
+    QProcess& installing = Start({"-hidden"});
+    ASSERT_TRUE(installing.waitForFinished(30000)); // handed over to the new program
+    EXPECT_EQ(installing.exitCode(), 0);
+    ASSERT_TRUE(WaitUntilListening());
+    EXPECT_EQ(ReadTestFile(Root() + "/bin/peerglow.exe"), newProgram);
+    EXPECT_TRUE(QFile::exists(Root() + "/bin/audio/new.mp3"));
+    EXPECT_FALSE(QFile::exists(Root() + "/Updates/peerglow.exe"));
+
+    // Ended for good: Wine's fault at the end of a process that played a sound may come later.
+    ASSERT_TRUE(TSingleInstance::Send("exit"));
+    ASSERT_TRUE(WaitFor([] { return !AnyRunning(); }, 30000));
+    EXPECT_FALSE(TIniFile(ReadSettings()).ReadBool("State", "UpdateOnNextLoad", true));
 }

@@ -18,14 +18,16 @@ bool WaitFor(const std::function<bool()>& condition, int timeoutMs);
 // Wine's TLS trusts only what its root store holds: a fake service's authority goes there.
 bool TrustAuthority(const QString& pemFile);
 
-// A copy of the Windows program with everything it loads (bin/, UserData/ beside it), made from
-// the folder these tests run in, and its processes, which are killed when it goes away.
+// The Windows program with everything it loads (bin/, UserData/ beside it): a copy made from the
+// folder these tests run in, or one installed at a folder; and its processes, which are killed
+// when this goes away.
 class TWindowsProgram {
 public:
     TWindowsProgram();
+    explicit TWindowsProgram(const QString& installedRoot);
     ~TWindowsProgram();
 
-    QString Root() const { return FDir.path(); }
+    QString Root() const { return FRoot; }
     QString SettingsPath() const { return Root() + "/UserData/Settings.ini"; }
     void WriteSettings(const QByteArray& bytes) const;
     QByteArray ReadSettings() const;
@@ -43,8 +45,13 @@ public:
     static QStringList VisibleCaptions(qint64 processId);
     // The process's visible top-level window of that caption (an HWND), or null.
     static void* VisibleWindow(qint64 processId, const QString& caption);
+    // Starts the program with an update waiting under Updates/: it installs it and hands over to
+    // the new program, which must be newProgram with audio/new.mp3 beside it and, asked to end,
+    // leave the pending flag cleared, as "-afterupdate" does.
+    void ExpectInstalledAtTheNextStart(const QByteArray& newProgram);
 
 private:
-    QTemporaryDir FDir;
+    std::unique_ptr<QTemporaryDir> FCopy;
+    QString FRoot;
     std::vector<std::unique_ptr<QProcess>> FProcesses;
 };

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QMessageBox>
 
 namespace {
@@ -98,17 +99,19 @@ TEST_F(UpdateCheckTest, WhatCountsAsNoUpdateAndWhatAsOne)
 
 TEST_F(UpdateCheckTest, HostileOfferWritesNothingAnywhere)
 {
-    const char* lines[] = {"../../x", "/etc/x", "a\\b", "C:x", "a//b"};
+    // The escape is named after this test's own folder: nothing else in its parent has that name.
+    const std::string escaped = QFileInfo(FDir.path()).fileName().toStdString() + "-escaped";
+    const std::string lines[] = {"../../" + escaped, "/etc/x", "a\\b", "C:x", "a//b"};
     FService.SetFile("good.txt", "good");
     StartWithService();
-    for (const char* line : lines) {
-        FService.SetAnswer(Offer(std::string("good.txt\n") + line));
+    for (const std::string& line : lines) {
+        FService.SetAnswer(Offer("good.txt\n" + line));
         const QString box = CheckByHand();
         EXPECT_TRUE(box.startsWith("Не удалось проверить обновления программы :(\r\n")) << line;
         EXPECT_EQ(UpdateFiles(), QStringList()) << line;
         EXPECT_FALSE(Settings->UpdateOnNextLoad()) << line;
     }
-    EXPECT_FALSE(QFile::exists(FDir.path() + "/../x"));
+    EXPECT_FALSE(QFile::exists(FDir.path() + "/../" + QString::fromStdString(escaped)));
     FService.SetAnswer("OK\nhttp://" + FService.FilesUrl().mid(8).toStdString() + "\ngood.txt");
     EXPECT_TRUE(CheckByHand().startsWith("Не удалось проверить обновления программы :(\r\n"));
     EXPECT_EQ(UpdateFiles(), QStringList());

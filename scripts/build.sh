@@ -3,5 +3,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dir=$1 type=$2 sanitize=${3:-}
-cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" -DPEERGLOW_SANITIZE="$sanitize" >/dev/null
+# The test builds keep line tables only: all a stack trace or a sanitizer's report reads, at three
+# quarters of the compile time.
+cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" -DPEERGLOW_SANITIZE="$sanitize" \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" >/dev/null
 cmake --build "$dir" --parallel "$(nproc)"

@@ -6,9 +6,14 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 dir=${1:-build/windows}
 tests=${2:-OFF}
-deps=$(bash scripts/windows/deps.sh | tail -1)
+declare -A dep
+libraries=$(bash scripts/windows/deps.sh)
+while read -r name folder; do dep[$name]=$folder; done <<<"$libraries"
+deps=${dep[qt]}
+# Each library has a folder of its own; Qt's toolchain file brings in the MinGW one.
 cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPEERGLOW_BUILD_TESTS="$tests" \
-  -DCMAKE_TOOLCHAIN_FILE="$deps/lib/cmake/Qt6/qt.toolchain.cmake" >/dev/null
+  -DCMAKE_TOOLCHAIN_FILE="$deps/lib/cmake/Qt6/qt.toolchain.cmake" \
+  -Dpugixml_DIR="${dep[pugixml]}/lib/cmake/pugixml" -DGTest_DIR="${dep[gtest]}/lib/cmake/GTest" >/dev/null
 cmake --build "$dir" --parallel "$(nproc)"
 
 bin=$dir/bin

@@ -11,36 +11,61 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 bash scripts/check-layers.sh
 
-export QT_QPA_PLATFORM=offscreen
-root=$(pwd)
+source scripts/variant.sh
+source scripts/phases.sh
 
 run_variant() {
-  local name=$1 sanitize=$2
-  echo "=== $name build"
-  bash scripts/build.sh "build/$name" RelWithDebInfo "$sanitize"
-  (cd "build/$name" && ctest --output-on-failure --parallel "$(nproc)" --timeout 300)
+  variant_setup "$1"
+  echo "=== $1 build"
+  phase "$1-build" bash scripts/build.sh "$variant_dir" RelWithDebInfo "$variant_sanitize"
+  phase "$1-tests" ctest --test-dir "$variant_dir" --output-on-failure --parallel "$(nproc)" --timeout 300
+}
+
+# The background build of the Windows libraries: its log when it failed.
+wait_for_deps() {
+  local status=0
+  wait "$deps_pid" || status=$?
+  deps_pid=
+  [ "$status" -eq 0 ] || { tail -n 60 build/windows-deps.log; return "$status"; }
 }
 
 case "${1:-}" in
-  "") run_variant test "" ;;
-  --asan)
-    export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-    run_variant asan address ;;
-  --tsan)
-    # Qt starts programs with vfork semantics, which the sanitizer takes for a fork of a
-    # multi-threaded process; the child only goes on to exec.
-    export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 die_after_fork=0 suppressions=$root/tests/tsan.supp"
-    run_variant tsan thread ;;
+  "") run_variant plain ;;
+  --asan) run_variant asan ;;
+  --tsan) run_variant tsan ;;
   --fuzz)
     echo "=== fuzz smoke"
     bash scripts/fuzz.sh all 8 ;;
   --windows)
     bash scripts/windows/test.sh ;;
   --all)
+    # Each phase's length, printed at the end whether the run passed or not.
+    PEERGLOW_PHASES=$(mktemp)
+    export PEERGLOW_PHASES
+    echo "installs $SECONDS" >>"$PEERGLOW_PHASES"
+    deps_pid=
+    finish() {
+      local status=$?
+      [ -z "$deps_pid" ] || kill -- "-$deps_pid" 2>/dev/null || true
+      echo "=== phase lengths (s)"
+      cat "$PEERGLOW_PHASES"
+      echo "all $SECONDS"
+      rm -f "$PEERGLOW_PHASES"
+      exit "$status"
+    }
+    trap finish EXIT
+    # The Windows libraries, when not cached, build from the start in a process group of their own
+    # and at a lower priority: the Linux suites leave much of the machine idle while their tests
+    # wait on processes and timers.
+    mkdir -p build
+    setsid nice -n 10 bash scripts/windows/deps.sh >build/windows-deps.log 2>&1 &
+    deps_pid=$!
     bash scripts/test.sh
     bash scripts/test.sh --asan
     bash scripts/test.sh --tsan
-    bash scripts/test.sh --fuzz
+    phase fuzz bash scripts/test.sh --fuzz
+    echo "=== Windows dependencies"
+    phase windows-deps-wait wait_for_deps
     bash scripts/test.sh --windows ;;
   *) echo "usage: $0 [--asan|--tsan|--fuzz|--windows|--all]" >&2; exit 2 ;;
 esac

@@ -5,14 +5,15 @@
 # need them). They come from the Linux test build (build/test), whose target it builds.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+source scripts/phases.sh
 
 bash scripts/install-deps.sh wine wine64 libgnutls30 xvfb xauth pulseaudio pulseaudio-utils sox unzip
 
 echo "=== Windows build"
-bash scripts/windows/build.sh build/windows-test ON
+phase windows-build bash scripts/windows/build.sh build/windows-test ON
 bin=build/windows-test/bin
 echo "=== Windows installer"
-bash scripts/package.sh --windows
+phase windows-installer bash scripts/package.sh --windows
 
 # The fake services are a Linux program of the test build.
 if [ ! -f build/test/build.ninja ]; then
@@ -92,6 +93,7 @@ linux_only=(
 filter=$(IFS=:; echo "-${linux_only[*]}")
 
 echo "=== Windows tests under Wine"
+tests_start=$SECONDS
 parec -d nul.monitor --format=s16le --channels=1 --rate=22050 >"$work/heard.raw" 2>/dev/null &
 record_pid=$!
 failed=0
@@ -107,4 +109,5 @@ done
 kill "$record_pid"
 loudest=$(sox -t raw -r 22050 -e signed -b 16 -c 1 "$work/heard.raw" -n stat 2>&1 | awk '/Maximum amplitude/ {print $3}')
 echo "loudest sound heard: ${loudest:-none}"
+[ -z "${PEERGLOW_PHASES:-}" ] || echo "windows-tests $((SECONDS - tests_start))" >>"$PEERGLOW_PHASES"
 exit $failed

@@ -16,35 +16,19 @@ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPEERGLOW_BUILD_TESTS=
   -Dpugixml_DIR="${dep[pugixml]}/lib/cmake/pugixml" -DGTest_DIR="${dep[gtest]}/lib/cmake/GTest" >/dev/null
 cmake --build "$dir" --parallel "$(nproc)"
 
+source scripts/windows/runtime.sh
 bin=$dir/bin
-plugins=(platforms/qwindows styles/qwindowsvistastyle imageformats/qjpeg imageformats/qgif imageformats/qico
-  sqldrivers/qsqlite tls/qschannelbackend tls/qcertonlybackend)
+plugins=("${program_plugins[@]}") plugin_files=()
 # The tests draw their windows off-screen.
 [ "$tests" = OFF ] || plugins+=(platforms/qoffscreen)
 for plugin in "${plugins[@]}"; do
   mkdir -p "$bin/$(dirname "$plugin")"
   cp -u "$deps/plugins/$plugin.dll" "$bin/$plugin.dll"
+  plugin_files+=("$bin/$plugin.dll")
 done
 
 # Every library a file imports that is not the system's, found where Qt and MinGW keep theirs.
-search=("$deps/bin" /usr/x86_64-w64-mingw32/bin /usr/x86_64-w64-mingw32/lib
-  "$(dirname "$(x86_64-w64-mingw32-g++-posix -print-libgcc-file-name)")")
-imports() { x86_64-w64-mingw32-objdump -p "$1" | sed -n 's/^\s*DLL Name: //p'; }
-pending=("$bin"/*.exe "$bin"/*.dll)
-for plugin in "${plugins[@]}"; do pending+=("$bin/$plugin.dll"); done
-while [ ${#pending[@]} -gt 0 ]; do
-  file=${pending[0]}
-  pending=("${pending[@]:1}")
-  [ -f "$file" ] || continue
-  for name in $(imports "$file"); do
-    [ -f "$bin/$name" ] && continue
-    for place in "${search[@]}"; do
-      if [ -f "$place/$name" ]; then
-        cp "$place/$name" "$bin/$name"
-        pending+=("$bin/$name")
-        break
-      fi
-    done
-  done
-done
+add_imports "$bin" "$deps/bin" /usr/x86_64-w64-mingw32/bin /usr/x86_64-w64-mingw32/lib \
+  "$(dirname "$(x86_64-w64-mingw32-g++-posix -print-libgcc-file-name)")" -- \
+  "$bin"/*.exe "$bin"/*.dll "${plugin_files[@]}"
 echo "$bin"

@@ -13,7 +13,7 @@ echo "=== Windows build"
 phase windows-build bash scripts/windows/build.sh build/windows-test ON
 bin=build/windows-test/bin
 echo "=== Windows installer"
-phase windows-installer bash scripts/package.sh --windows
+phase windows-installer bash scripts/package.sh --windows build/windows-test
 
 # The fake services are a Linux program of the test build.
 if [ ! -f build/test/build.ninja ]; then

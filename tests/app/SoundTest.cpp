@@ -4,10 +4,13 @@
 #include "fakes/FakeVkApi.h"
 #include "fakes/TestCertificates.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QThread>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 // The loudest slice between two moments of the recording.
@@ -47,20 +50,41 @@ TEST(Sound, BothNoticesAreHeardAfterTheProgramHasRunAWhile)
     install.Start({"-hidden"});
     qunsetenv("PULSE_SERVER");
     qunsetenv("GST_REGISTRY_FORK");
-    QThread::msleep(11000);
-    const qint64 online = clock.elapsed();
-    api.SetPeople({TFakePerson::Named(1, true)});
-    QThread::msleep(7000);
-    const qint64 offline = clock.elapsed();
-    api.SetPeople({TFakePerson::Named(1, false)});
-    QThread::msleep(7000);
 
     constexpr int Slice = 250;
-    const QVector<double> peaks = server.Peaks(Slice);
-    // The recorder starts a moment after it is asked to: its recording ends now.
-    const qint64 start = clock.elapsed() - peaks.size() * Slice;
+    // The recording so far, and the moment (on the clock) it began: the recorder starts a moment
+    // after it is asked to.
+    QVector<double> peaks;
+    qint64 start = 0;
+    const auto listen = [&] {
+        QThread::msleep(Slice);
+        peaks = server.Peaks(Slice);
+        start = clock.elapsed() - peaks.size() * Slice;
+    };
+    // Waits for what the recording must come to hold; a slow (sanitized, busy) program gets a minute.
+    const auto until = [&](const std::function<bool()>& done) {
+        const QDeadlineTimer deadline(60000);
+        do
+            listen();
+        while (!done() && !deadline.hasExpired());
+        return done();
+    };
+    const auto loudSince = [&](qint64 moment) {
+        return LoudestBetween(peaks, moment - start, clock.elapsed() - start, Slice) > 0.1;
+    };
+    const auto quietForTwoSeconds = [&] {
+        return LoudestBetween(peaks, peaks.size() * Slice - 2000, peaks.size() * Slice, Slice) < 0.01;
+    };
+
+    // A while of refreshes with nobody coming or going.
+    QThread::msleep(11000);
+    ASSERT_TRUE(until([&] { return api.Requests().size() >= 2; })) << "the program never asked";
+    const qint64 online = clock.elapsed();
+    api.SetPeople({TFakePerson::Named(1, true)});
+    EXPECT_TRUE(until([&] { return loudSince(online); })) << "the online sound was not heard";
+    ASSERT_TRUE(until(quietForTwoSeconds)) << "the online sound never ended";
+    const qint64 offline = clock.elapsed();
+    api.SetPeople({TFakePerson::Named(1, false)});
+    EXPECT_TRUE(until([&] { return loudSince(offline); })) << "the offline sound was not heard";
     EXPECT_LT(LoudestBetween(peaks, 0, online - start, Slice), 0.01) << "a sound before anyone came or went";
-    EXPECT_GT(LoudestBetween(peaks, online - start, offline - start, Slice), 0.1) << "the online sound was not heard";
-    EXPECT_GT(LoudestBetween(peaks, offline - start, clock.elapsed() - start, Slice), 0.1)
-        << "the offline sound was not heard";
 }

@@ -20,7 +20,8 @@ public:
     int Requests(const std::string& path) const;
 
 private:
-    TFakeHttpsServer FServer;
     mutable std::mutex FMutex;
     std::string FFragment; // read by the server's thread
+    // Last, so that it is destroyed first: no request is served once what its handlers read is gone.
+    TFakeHttpsServer FServer;
 };

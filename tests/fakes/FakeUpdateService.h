@@ -25,9 +25,10 @@ public:
     std::vector<std::string> Checks() const;
 
 private:
-    TFakeHttpsServer FServer;
     mutable std::mutex FMutex;
     std::string FAnswer;
     int FStatus = 0;
     int FDelay = 0;
+    // Last, so that it is destroyed first: no request is served once what its handlers read is gone.
+    TFakeHttpsServer FServer;
 };

@@ -91,7 +91,6 @@ private:
     static std::string PersonXml(const TFakePerson& person);
     static QJsonObject PersonJson(const TFakePerson& person);
 
-    TFakeHttpsServer FServer;
     std::mutex FMutex;
     std::vector<TFakePerson> FPeople;
     std::vector<TFakeMessage> FMessages;
@@ -102,4 +101,6 @@ private:
     int FStatus = 0;
     QStringList FLiveTokens;
     std::string FLiveAnswer;
+    // Last, so that it is destroyed first: no request is served once what its handlers read is gone.
+    TFakeHttpsServer FServer;
 };

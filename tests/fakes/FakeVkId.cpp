@@ -35,7 +35,7 @@ TFakeResponse Refused(const char* reason)
 }
 }
 
-TFakeVkId::TFakeVkId(qint64 userId, const TTestCertificates& certificates) : FServer(certificates), FUserId(userId)
+TFakeVkId::TFakeVkId(qint64 userId, const TTestCertificates& certificates) : FUserId(userId), FServer(certificates)
 {
     FServer.On("/authorize", [this](const TFakeRequest& request) {
         const std::string query = QueryOf(request);

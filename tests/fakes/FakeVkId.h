@@ -35,7 +35,6 @@ private:
     TFakeResponse Token(const TFakeRequest& request);
     TFakeResponse Issue();
 
-    TFakeHttpsServer FServer;
     const qint64 FUserId;
     mutable std::mutex FMutex; // the fields below are used by the server's thread
     std::string FRedirectUri;
@@ -45,4 +44,6 @@ private:
     int FExpiresIn = 3600;
     bool FRefuseRenewals = false;
     bool FForgeState = false;
+    // Last, so that it is destroyed first: no request is served once what its handlers read is gone.
+    TFakeHttpsServer FServer;
 };

@@ -23,7 +23,7 @@ log=$variant_dir/Testing/Temporary
 
 for run in $(seq "$runs"); do
   rm -f "$log/LastTestsFailed.log"
-  if (cd "$variant_dir" && ctest --parallel "$(nproc)" --timeout 300 "${filter[@]}" >"$report/run.out" 2>&1); then
+  if ctest --test-dir "$variant_dir" --parallel "$(nproc)" --timeout 300 "${filter[@]}" >"$report/run.out" 2>&1; then
     echo "run $run/$runs: passed"
     continue
   fi

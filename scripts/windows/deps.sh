@@ -21,10 +21,8 @@ trap cleanup EXIT
 # The Debian archive lines of the machine's apt configuration (whatever mirror it uses), as deb-src
 # lines of a private list, and the source packages fetched through it into $work/src.
 fetch_sources() {
-  [ -n "$work" ] || work=$(mktemp -d "${TMPDIR:-/tmp}/peerglow-deps.XXXXXX")
   local apt_dir=$work/apt codename
   if [ ! -f "$apt_dir/sources.list" ]; then
-    bash "$root/scripts/install-deps.sh" dpkg-dev
     codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
     mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial" "$work/src"
     apt-get indextargets --format '$(REPO_URI) $(RELEASE) $(COMPONENT)' 'Created-By: Packages' |
@@ -85,7 +83,6 @@ build_pugixml() {
 
 build_gtest() {
   local prefix=$1
-  [ -n "$work" ] || work=$(mktemp -d "${TMPDIR:-/tmp}/peerglow-deps.XXXXXX")
   cmake -S /usr/src/googletest -B "$work/gtest-build" $(cross "$toolchain" "$prefix") \
     -DBUILD_SHARED_LIBS=OFF -Dgtest_disable_pthreads=OFF
   cmake --build "$work/gtest-build" --parallel "$jobs"
@@ -103,6 +100,8 @@ dependency() {
     echo "=== Windows dependency: $name $version" >&2
     rm -rf "$prefix"
     mkdir -p "$prefix"
+    # One folder for the sources and builds of this run, removed at its end.
+    [ -n "$work" ] || work=$(mktemp -d "${TMPDIR:-/tmp}/peerglow-deps.XXXXXX")
     phase "windows-deps-$name" "build_$name" "$prefix"
     touch "$prefix/complete"
   fi

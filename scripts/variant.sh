@@ -14,7 +14,7 @@ variant_setup() {
       variant_dir=build/tsan variant_sanitize=thread
       # Qt starts programs with vfork semantics, which the sanitizer takes for a fork of a
       # multi-threaded process; the child only goes on to exec.
-      export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 die_after_fork=0 suppressions=$root/tests/tsan.supp" ;;
+      export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 die_after_fork=0 suppressions=$root/tests/tsan/suppressions.supp" ;;
     *) echo "unknown variant: $1 (plain, asan or tsan)" >&2; return 2 ;;
   esac
 }

@@ -8,6 +8,8 @@
 #include <QUuid>
 
 namespace {
+constexpr int CacheKb = 512; // SQLite's page cache of a connection
+
 QSqlDatabase Database(const QString& connection)
 {
     return QSqlDatabase::database(connection, false);
@@ -39,6 +41,10 @@ void THistoryStore::OpenDatabase(const QString& path) const
     }
     Exec(QStringLiteral("PRAGMA journal_mode=WAL"));
     Exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+    // SQLite keeps up to 2 MB of pages a connection by default, filled as the file grows: a program
+    // that runs for weeks would reach it. A refresh touches the table's last pages and the index
+    // pages of the people online; the system keeps the rest of the file cached anyway.
+    Exec(QStringLiteral("PRAGMA cache_size=-%1").arg(CacheKb));
     Exec(QStringLiteral("CREATE TABLE IF NOT EXISTS sessions (profile_id INTEGER NOT NULL, started INTEGER NOT NULL, "
                         "ended INTEGER NOT NULL, mobile INTEGER NOT NULL, platform INTEGER NOT NULL)"));
     Exec(QStringLiteral("CREATE INDEX IF NOT EXISTS sessions_by_person ON sessions (profile_id, ended)"));

@@ -14,12 +14,13 @@ if [ "${1:-}" = --windows ]; then
   out=build/windows-package
   build=${2:-$out}
   [ $# -ge 2 ] || bash scripts/windows/build.sh "$out"
-  # The program, its sounds and plugins, and what they import: none of a test build's extras.
+  # The program, its sounds, Qt's texts and plugins, and what they import: none of a test build's
+  # extras.
   source scripts/windows/runtime.sh
   stage=$out/stage/Peerglow/bin
   rm -rf "$out/stage"
   mkdir -p "$stage"
-  cp -r "$build/bin/peerglow.exe" "$build/bin/peerglow-sound.dll" "$build/bin/audio" "$stage/"
+  cp -r "$build/bin/peerglow.exe" "$build/bin/peerglow-sound.dll" "$build/bin/audio" "$build/bin/translations" "$stage/"
   for plugin in "${program_plugins[@]}"; do
     mkdir -p "$stage/$(dirname "$plugin")"
     cp "$build/bin/$plugin.dll" "$stage/$plugin.dll"

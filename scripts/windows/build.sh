@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Cross-builds the program for 64-bit Windows into build/windows, whose bin/ then runs as it is:
-# peerglow.exe beside the Qt and MinGW libraries and the Qt plugins it needs.
+# peerglow.exe beside the Qt and MinGW libraries, the Qt plugins and Qt's Russian texts it needs.
 #   build.sh [DIR [TESTS]]   DIR: the build folder (build/windows); TESTS: ON builds the tests too
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -26,6 +26,10 @@ for plugin in "${plugins[@]}"; do
   cp -u "$deps/plugins/$plugin.dll" "$bin/$plugin.dll"
   plugin_files+=("$bin/$plugin.dll")
 done
+
+bash scripts/install-deps.sh qt6-translations-l10n
+mkdir -p "$bin/translations"
+cp -u "${program_translations[@]}" "$bin/translations/"
 
 # Every library a file imports that is not the system's, found where Qt and MinGW keep theirs.
 add_imports "$bin" "$deps/bin" /usr/x86_64-w64-mingw32/bin /usr/x86_64-w64-mingw32/lib \

@@ -4,6 +4,9 @@
 program_plugins=(platforms/qwindows styles/qwindowsvistastyle imageformats/qjpeg imageformats/qgif imageformats/qico
   sqldrivers/qsqlite tls/qschannelbackend tls/qcertonlybackend)
 
+# Qt's own texts in Russian, from Debian's translations of the same Qt: into "translations" beside it.
+program_translations=(/usr/share/qt6/translations/qtbase_ru.qm)
+
 # add_imports DIR SEARCH... -- FILE...: copies into DIR every library that a FILE imports, and
 # those import in turn, when DIR lacks it and a SEARCH folder has it (the first that has it).
 add_imports() {

@@ -97,7 +97,7 @@ tests_start=$SECONDS
 parec -d nul.monitor --format=s16le --channels=1 --rate=22050 >"$work/heard.raw" 2>/dev/null &
 record_pid=$!
 failed=0
-for suite in base_tests support_tests vk_tests windows_tests; do
+for suite in base_tests support_tests ui_tests vk_tests windows_tests; do
   echo "--- $suite"
   if ! (cd "$bin" && timeout 900 wine "$suite.exe" "--gtest_filter=$filter"); then
     echo "*** $suite failed"

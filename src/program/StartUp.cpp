@@ -12,6 +12,7 @@
 #include "support/TextUtils.h"
 #include "support/UpdateInstaller.h"
 #include "ui/MainForm.h"
+#include "ui/QtTexts.h"
 
 #include <QApplication>
 #include <QFile>
@@ -55,6 +56,7 @@ int RunMainWindow(int argc, char** argv, TSingleInstance& instance)
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Peerglow"));
     QApplication::setQuitOnLastWindowClosed(false);
+    InstallQtTexts();
     SetErrorBoxHandler(ShowErrorMessage);
     InstallMainThreadDispatcher();
     int result = 0;
@@ -72,6 +74,7 @@ int RunMainWindow(int argc, char** argv, TSingleInstance& instance)
 int ReportStartFailure(int argc, char** argv, const QString& message)
 {
     QApplication application(argc, argv);
+    InstallQtTexts();
     ShowErrorMessage(nullptr, message);
     return 1;
 }

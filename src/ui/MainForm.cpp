@@ -23,6 +23,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QProcess>
 #include <QScreen>
@@ -360,6 +361,15 @@ void TMainForm::closeEvent(QCloseEvent* event)
     if (!FExiting)
         RunExitSequence();
     event->accept();
+}
+
+// Escape puts the window away where the notification area can bring it back.
+void TMainForm::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && FTrayIcon->HostPresent())
+        hide();
+    else
+        QWidget::keyPressEvent(event);
 }
 
 void TMainForm::RunExitSequence()

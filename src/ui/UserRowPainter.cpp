@@ -55,6 +55,17 @@ QString UserStateText(const TVKUser& user)
     return FormatLastSeen(user.LastOnline());
 }
 
+QString UserRowName(const TVKStoredUser& user)
+{
+    return user.CustomName().isEmpty() ? user.Name() : user.CustomName();
+}
+
+QString UserRowDescription(const TVKStoredUser& user)
+{
+    const QString state = UserStateText(user);
+    return !state.isEmpty() && user.OnlineMobile() ? state + QStringLiteral(", с телефона") : state;
+}
+
 void DrawUserRow(QPainter& painter, const QRect& rect, const TVKStoredUser& user, bool selected, bool focused,
                  bool small, const TUserRowIcons& icons, const QFont& font, const QPalette& palette)
 {
@@ -79,7 +90,7 @@ void DrawUserRow(QPainter& painter, const QRect& rect, const TVKStoredUser& user
     nameFont.setPointSize(layout.NamePointSize);
     p.setFont(nameFont);
     p.setPen(selected ? palette.color(QPalette::HighlightedText) : user.Online() ? OnlineName : OfflineName);
-    DrawLine(p, text, user.CustomName().isEmpty() ? user.Name() : user.CustomName());
+    DrawLine(p, text, UserRowName(user));
 
     QFont stateFont(font);
     stateFont.setPointSize(8);

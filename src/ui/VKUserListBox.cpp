@@ -6,8 +6,10 @@
 #include "vk/InstanceCounter.h"
 
 #include <QAbstractItemDelegate>
+#include <QAccessible>
 #include <QContextMenuEvent>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QToolTip>
@@ -68,6 +70,7 @@ TVKUserListBox::TVKUserListBox(QWidget* parent) : QListWidget(parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setAccessibleName(QStringLiteral("Список пользователей"));
 }
 
 void TVKUserListBox::AddUser(std::shared_ptr<TVKStoredUser> user)
@@ -111,7 +114,31 @@ void TVKUserListBox::SortUsers()
             if (FUsers.GetUser(i) == selectedUser)
                 SelectIndex(i);
     }
+    UpdateRowTexts();
     viewport()->update();
+}
+
+// The rows are painted from the people; the items carry only what a screen reader reads of them.
+void TVKUserListBox::UpdateRowTexts()
+{
+    for (int row = 0; row < count(); ++row) {
+        const std::shared_ptr<TVKStoredUser> user = GetUser(row);
+        SetRowText(row, Qt::AccessibleTextRole, UserRowName(*user));
+        SetRowText(row, Qt::AccessibleDescriptionRole, UserRowDescription(*user));
+    }
+}
+
+void TVKUserListBox::SetRowText(int row, Qt::ItemDataRole role, const QString& text)
+{
+    QListWidgetItem* rowItem = item(row);
+    if (rowItem->data(role).toString() == text)
+        return;
+    rowItem->setData(role, text);
+    if (!QAccessible::isActive())
+        return;
+    QAccessibleEvent changed(this, role == Qt::AccessibleTextRole ? QAccessible::NameChanged : QAccessible::DescriptionChanged);
+    changed.setChild(row);
+    QAccessible::updateAccessibility(&changed);
 }
 
 int TVKUserListBox::SelectedIndex() const
@@ -151,6 +178,23 @@ void TVKUserListBox::contextMenuEvent(QContextMenuEvent* event)
         pos = visualItemRect(item(SelectedIndex())).center();
     emit ContextPopup(pos);
     event->accept();
+}
+
+void TVKUserListBox::keyPressEvent(QKeyEvent* event)
+{
+    const QListWidgetItem* current = currentItem();
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && current) {
+        emit DoubleClicked(visualItemRect(current).center(), event->modifiers());
+        return;
+    }
+    // Shift+F10 is the menu key of keyboards without one.
+    if (event->key() == Qt::Key_Menu || (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier)) {
+        QContextMenuEvent menu(QContextMenuEvent::Keyboard, QPoint(), QPoint());
+        contextMenuEvent(&menu);
+        return;
+    }
+    QListWidget::keyPressEvent(event);
 }
 
 void TVKUserListBox::QuickSort(int left, int right)

@@ -22,7 +22,7 @@ public:
     const TVKUsers& GetUsers() const { return FUsers; }
     int IndexOfPageID(const QString& pageId) const { return FUsers.IndexOfPageID(pageId); }
     int IndexOfProfileID(qint64 profileId) const { return FUsers.IndexOfProfileID(profileId); }
-    // The selected row stays with its person.
+    // The selected row stays with its person. Also tells a screen reader what the rows now say.
     void SortUsers();
     // The selected row, -1 when none.
     int SelectedIndex() const;
@@ -35,7 +35,8 @@ public:
     int RowHeight() const { return FRowHeight; }
 
 signals:
-    // Positions are on the viewport. A click or double click anywhere, also below the last row.
+    // Positions are on the viewport. A click or double click anywhere, also below the last row;
+    // Enter on the current row comes as a double click on it.
     void Clicked(QPoint pos);
     void DoubleClicked(QPoint pos, Qt::KeyboardModifiers modifiers);
     void ContextPopup(QPoint pos);
@@ -45,9 +46,12 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void QuickSort(int left, int right);
+    void UpdateRowTexts();
+    void SetRowText(int row, Qt::ItemDataRole role, const QString& text);
 
     TVKUsers FUsers;
     TUserRowIcons FIcons;

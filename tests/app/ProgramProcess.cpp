@@ -42,6 +42,7 @@ QProcessEnvironment TProgramInstall::Environment() const
     if (!FDisplay.isEmpty())
         environment.insert("DISPLAY", FDisplay);
     environment.insert("HOME", Root());
+    environment.insert(FVariables);
     return environment;
 }
 

@@ -20,6 +20,8 @@ public:
     QProcessEnvironment Environment() const;
     // The program shows its windows on this X display instead of off-screen.
     void UseDisplay(const QString& display) { FDisplay = display; }
+    // A variable of the program's environment, beside those the install sets.
+    void SetVariable(const QString& name, const QString& value) { FVariables.insert(name, value); }
 
     // Starts the program; it is killed when the install goes away.
     QProcess& Start(const QStringList& arguments = {});
@@ -37,5 +39,6 @@ public:
 private:
     QTemporaryDir FDir;
     QString FDisplay;
+    QProcessEnvironment FVariables;
     std::vector<std::unique_ptr<QProcess>> FProcesses;
 };

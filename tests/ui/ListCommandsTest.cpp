@@ -28,6 +28,10 @@ protected:
     {
         QContextMenuEvent event(QContextMenuEvent::Mouse, pos, List().viewport()->mapToGlobal(pos));
         QApplication::sendEvent(List().viewport(), &event);
+        return ShownMenu();
+    }
+    QStringList ShownMenu()
+    {
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         if (!menu)
             return {"no menu"};
@@ -187,6 +191,37 @@ TEST_F(ListCommandsTest, PageAndMessageFormOpenInTheBrowser)
     EXPECT_TRUE(WaitUntil([&] { return browser.Opened().size() == 2; }));
     EXPECT_TRUE(WaitUntil([] { return WaitForAllThreadsEnded(0); })); // nothing left running at exit
     EXPECT_EQ(browser.Opened(), QStringList({"http://site.test:8080/durov", "http://site.test:8080/write5"}));
+}
+
+// Arrows and Home move through the list, Enter opens the page as a double click does, and the menu
+// key and Shift+F10 open the menu of the selected row at that row.
+TEST_F(ListCommandsTest, TheKeyboardOpensPagesAndRowMenus)
+{
+    TFakeBrowser browser(FDir.path());
+    Store(5, "durov");
+    Store(6, "id6");
+    Start("", "SiteHost=site.test:8080\n");
+    FForm->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(FForm.get()));
+    List().setFocus();
+    QTest::keyClick(&List(), Qt::Key_End);
+    QTest::keyClick(&List(), Qt::Key_Home);
+    ASSERT_EQ(List().SelectedIndex(), 0);
+    QTest::keyClick(&List(), Qt::Key_Return);
+    ASSERT_TRUE(WaitUntil([&] { return browser.Opened().size() == 1; }));
+    EXPECT_EQ(browser.Opened().first(), "http://site.test:8080/" + List().GetUser(0)->PageID());
+
+    QTest::keyClick(&List(), Qt::Key_Down);
+    for (const auto& [key, modifiers] : {std::pair(Qt::Key_Menu, Qt::NoModifier), std::pair(Qt::Key_F10, Qt::ShiftModifier)}) {
+        QTest::keyClick(&List(), key, modifiers);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr) << key;
+        const QRect row = List().visualItemRect(List().item(1));
+        EXPECT_TRUE(QRect(List().viewport()->mapToGlobal(row.topLeft()), row.size()).contains(menu->pos()));
+        EXPECT_EQ(ShownMenu().first(), "Перейти на страницу");
+        EXPECT_EQ(List().SelectedIndex(), 1);
+    }
+    EXPECT_TRUE(WaitUntil([] { return WaitForAllThreadsEnded(0); }));
 }
 
 TEST_F(ListCommandsTest, NoticeChoicesSilenceOnlyTheirPeopleAndStayInTheirFiles)

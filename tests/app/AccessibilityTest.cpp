@@ -1,0 +1,195 @@
+#include "ProgramProcess.h"
+
+#include "fakes/FakeNotificationServer.h"
+#include "fakes/FakeVkApi.h"
+#include "fakes/TestCertificates.h"
+#include "fakes/VirtualDisplay.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+namespace {
+// The desktop's accessibility bus: at-spi2-core's launcher on the test's session bus, which starts
+// the bus of its own and the registry there, its home and runtime folders inside the test's.
+class TAccessibilityBus {
+public:
+    explicit TAccessibilityBus(const QString& sessionBus)
+        : FSession(QDBusConnection::connectToBus(sessionBus, QStringLiteral("accessibility-test")))
+    {
+        QDir().mkpath(FDir.path() + "/home");
+        QDir().mkpath(FDir.path() + "/run");
+        QFile::setPermissions(FDir.path() + "/run", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        FLauncher.setProcessEnvironment(Environment());
+        FLauncher.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        FLauncher.start(QStringLiteral("/usr/libexec/at-spi-bus-launcher"), {QStringLiteral("--launch-immediately")});
+        const QDeadlineTimer deadline(20000);
+        while (Address().isEmpty() && !deadline.hasExpired())
+            QThread::msleep(50);
+    }
+    ~TAccessibilityBus()
+    {
+        FLauncher.terminate();
+        if (!FLauncher.waitForFinished(5000))
+            FLauncher.kill();
+        QDBusConnection::disconnectFromBus(QStringLiteral("accessibility-test"));
+    }
+    TAccessibilityBus(const TAccessibilityBus&) = delete;
+    TAccessibilityBus& operator=(const TAccessibilityBus&) = delete;
+
+    // The bus's own address, as its launcher tells it; empty until it runs.
+    QString Address() const
+    {
+        const QDBusMessage reply = FSession.call(
+            QDBusMessage::createMethodCall("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress"), QDBus::Block, 1000);
+        return reply.arguments().isEmpty() ? QString() : reply.arguments().first().toString();
+    }
+    QProcessEnvironment Environment() const
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("HOME", FDir.path() + "/home");
+        environment.insert("XDG_RUNTIME_DIR", FDir.path() + "/run");
+        environment.insert("GSETTINGS_BACKEND", "memory");
+        environment.remove("DISPLAY"); // the bus is found through the session bus alone
+        return environment;
+    }
+    // A reading client like a screen reader's, started on this bus: see atspi_reader.py.
+    void StartReader(QProcess& reader, const QStringList& arguments) const
+    {
+        reader.setProcessEnvironment(Environment());
+        reader.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        reader.start(QStringLiteral("/usr/bin/python3"), QStringList {PEERGLOW_TESTS_DIR "/app/atspi_reader.py"} + arguments);
+        reader.waitForStarted();
+    }
+
+private:
+    QTemporaryDir FDir;
+    QDBusConnection FSession;
+    QProcess FLauncher;
+};
+
+struct TNode {
+    QString Role;
+    QString Name;
+    QString Description;
+    bool Showing = false;
+};
+
+// Three people on the list, two of them online (one from a phone), the window shown on a display,
+// with the accessibility bus a screen reader would use.
+class AccessibilityTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!FDisplay.Running())
+            GTEST_SKIP() << "no Xvfb here";
+        ASSERT_FALSE(FAccessibility.Address().isEmpty()) << "at-spi2-core's bus did not start";
+        TFakePerson mobile = TFakePerson::Named(2, true);
+        mobile.OnlineMobile = true;
+        TFakePerson offline = TFakePerson::Named(3);
+        offline.LastSeen = 1700000000;
+        FApi.SetPeople({TFakePerson::Named(1, true), mobile, offline});
+        for (int uid : {1, 2, 3})
+            ASSERT_TRUE(FInstall.StorePerson(uid));
+        FInstall.WriteSettings(("[General]\nAutoLoad=0\nUpdateInterval=3\nDisableUpdates=1\n[Deployment]\nApiHost="
+                                + FApi.HostPort() + "\nCAFile=" + TTestCertificates::Shared().CAFile() + "\n")
+                                   .toUtf8());
+        FInstall.UseDisplay(FDisplay.Name());
+        FInstall.SetVariable("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
+        FInstall.Start();
+    }
+    // Everything of the program the bus shows; empty while the program is not on it yet.
+    std::vector<TNode> Tree()
+    {
+        QProcess reader;
+        FAccessibility.StartReader(reader, {"tree", "peerglow"});
+        if (!reader.waitForFinished(20000) || reader.exitCode() != 0)
+            return {};
+        std::vector<TNode> nodes;
+        for (const QString& line : QString::fromUtf8(reader.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts)) {
+            const QStringList fields = line.split('\t');
+            if (fields.size() == 5)
+                nodes.push_back({fields[1], fields[2], fields[3], fields[4] == "showing"});
+        }
+        return nodes;
+    }
+    // The rows as a reader says them: "name: description".
+    QStringList Rows(const std::vector<TNode>& nodes)
+    {
+        QStringList rows;
+        for (const TNode& node : nodes)
+            if (node.Role == "list item")
+                rows << node.Name + ": " + node.Description;
+        return rows;
+    }
+    QStringList WaitForRows(const std::function<bool(const QStringList&)>& done)
+    {
+        QStringList rows;
+        const QDeadlineTimer deadline(60000);
+        while (!done(rows = Rows(Tree())) && !deadline.hasExpired())
+            QThread::msleep(300);
+        return rows;
+    }
+
+    TPrivateSessionBus FBus;
+    TVirtualDisplay FDisplay;
+    TAccessibilityBus FAccessibility {FBus.Address()};
+    TFakeVkApi FApi;
+    TProgramInstall FInstall;
+};
+
+const QStringList ShownAtFirst = {"Имя1 Фамилия: Онлайн", "Имя2 Фамилия: Онлайн, с телефона"};
+}
+
+TEST_F(AccessibilityTest, EveryRowReadsAsThePersonAndTheirState)
+{
+    const QStringList rows = WaitForRows([](const QStringList& rows) { return rows.mid(0, 2) == ShownAtFirst; });
+    ASSERT_EQ(rows.size(), 3) << rows.join(" | ").toStdString();
+    EXPECT_EQ(rows.mid(0, 2), ShownAtFirst);
+    EXPECT_TRUE(rows[2].startsWith("Имя3 Фамилия: ")) << rows[2].toStdString();
+    EXPECT_NE(rows[2], "Имя3 Фамилия: ") << "no last-seen text";
+    EXPECT_NE(rows[2], "Имя3 Фамилия: Обновление...");
+}
+
+TEST_F(AccessibilityTest, NoShownControlIsWithoutAName)
+{
+    WaitForRows([](const QStringList& rows) { return rows.size() == 3; });
+    const QStringList controls = {"push button", "toggle button", "check box", "radio button", "link",
+                                  "text", "entry", "password text", "combo box", "spin button", "list", "page tab"};
+    int named = 0;
+    for (const TNode& node : Tree()) {
+        if (!node.Showing || !controls.contains(node.Role))
+            continue;
+        EXPECT_FALSE(node.Name.isEmpty()) << "a " << node.Role.toStdString() << " without a name";
+        ++named;
+    }
+    EXPECT_GE(named, 3); // the list, the add button and the settings button at least
+}
+
+TEST_F(AccessibilityTest, ARefreshThatBringsSomeoneOnlineIsAnnounced)
+{
+    WaitForRows([](const QStringList& rows) { return rows.size() == 3 && rows.mid(0, 2) == ShownAtFirst; });
+    QProcess events;
+    FAccessibility.StartReader(events, {"events", "peerglow"});
+    QString heard;
+    const auto hear = [&](const QString& what) {
+        const QDeadlineTimer deadline(30000);
+        while (!heard.contains(what) && !deadline.hasExpired() && events.state() == QProcess::Running) {
+            events.waitForReadyRead(200);
+            heard += QString::fromUtf8(events.readAllStandardOutput());
+        }
+        return heard.contains(what);
+    };
+    ASSERT_TRUE(hear("listening\n"));
+    FApi.SetPeople({TFakePerson::Named(1, true), TFakePerson::Named(2, true), TFakePerson::Named(3, true)});
+    EXPECT_TRUE(hear("object:property-change:accessible-description\tlist item\tИмя3 Фамилия\tОнлайн\n")) << heard.toStdString();
+    EXPECT_TRUE(WaitForRows([](const QStringList& rows) { return rows.count("Имя3 Фамилия: Онлайн") == 1; }).contains("Имя3 Фамилия: Онлайн"));
+    events.kill();
+    events.waitForFinished();
+}

@@ -1,5 +1,6 @@
 #include "ApplyAnswer.h"
 #include "FuzzMain.h"
+#include "vk/XmlUsersAnswer.h"
 
 // A users.get answer of the signed XML protocol.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

@@ -7,13 +7,15 @@
 #   support   program utilities: INI files, settings, texts, pictures, avatars, folders
 #   vk        people, their files, the VK API and its answers, the account
 #   app       program logic without widgets and the program-wide objects
+#   desktop   what the desktop gives beside windows: the tray icon and its rules, desktop notices,
+#             the launcher's count, the sound player
 #   ui        windows, dialogs, tray icon
 #   program   start-up: from main() to the main window and back
 #   login     the login helper, a program of its own with the web engine
 set -euo pipefail
 cd "$(dirname "$0")/../src"
 
-layers=(base platform sound net support vk app ui program login)
+layers=(base platform sound net support vk app desktop ui program login)
 rank() {
   local i
   for i in "${!layers[@]}"; do

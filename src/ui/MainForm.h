@@ -1,7 +1,7 @@
 #pragma once
 
-#include "SoundPlayer.h"
-#include "VKTrayIcon.h"
+#include "desktop/SoundPlayer.h"
+#include "desktop/VKTrayIcon.h"
 #include "VKUserListBox.h"
 #include "app/PresenceClock.h"
 #include "app/StoredPeople.h"

@@ -2,8 +2,8 @@
 
 #include "ui_MainForm.h"
 
-#include "DesktopNotices.h"
-#include "LauncherCount.h"
+#include "desktop/DesktopNotices.h"
+#include "desktop/LauncherCount.h"
 #include "app/Notices.h"
 #include "app/OnlineHistory.h"
 #include "app/ProgramObjects.h"

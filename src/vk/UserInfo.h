@@ -3,7 +3,6 @@
 #include <QDateTime>
 #include <QString>
 #include <optional>
-#include <vector>
 
 // One person element of a users.get answer, as plain texts: read on a worker, applied to the
 // shared user objects on the main thread. Absent children are empty optionals.
@@ -23,11 +22,6 @@ struct TUserInfo {
     std::optional<QString> SeenStatus;
     int Platform = 0;
 };
-
-// A one-person answer: its first person element. Raises the Russian texts of the errors.
-TUserInfo ParseOneUserAnswer(const QString& xml);
-// A several-person answer: every person element in answer order.
-std::vector<TUserInfo> ParseUsersAnswer(const QString& xml);
 
 // Conversions of the answer's numbers; a malformed or out-of-range text raises.
 qint64 UidToInt(const QString& text);

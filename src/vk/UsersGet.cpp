@@ -1,6 +1,7 @@
 #include "UsersGet.h"
 
 #include "LiveUsersAnswer.h"
+#include "XmlUsersAnswer.h"
 #include "SignApiUrl.h"
 #include "base/Exception.h"
 #include "net/VKHttp.h"

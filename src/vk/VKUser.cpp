@@ -2,6 +2,7 @@
 
 #include "RefreshWork.h"
 #include "UpdateUsersThread.h"
+#include "XmlUsersAnswer.h"
 #include "net/VKHttp.h"
 #include "support/Clock.h"
 #include "support/TextUtils.h"

@@ -1,6 +1,7 @@
 #include "VKUsers.h"
 
 #include "RefreshWork.h"
+#include "XmlUsersAnswer.h"
 
 #include <QMultiHash>
 

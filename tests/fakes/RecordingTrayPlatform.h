@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/TrayPlatform.h"
+#include "desktop/TrayPlatform.h"
 
 #include <QMenu>
 #include <memory>

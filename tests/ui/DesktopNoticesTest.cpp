@@ -2,7 +2,7 @@
 
 #include "fakes/FakeBrowser.h"
 #include "fakes/FakeNotificationServer.h"
-#include "ui/DesktopNotices.h"
+#include "desktop/DesktopNotices.h"
 
 #include <QDBusArgument>
 

@@ -1,4 +1,4 @@
-#include "ui/SoundPlayer.h"
+#include "desktop/SoundPlayer.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

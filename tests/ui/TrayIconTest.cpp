@@ -1,6 +1,6 @@
 #include "fakes/RecordingTrayPlatform.h"
 
-#include "ui/VKTrayIcon.h"
+#include "desktop/VKTrayIcon.h"
 
 #include <QMenu>
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // of its own: Wine 8 faults in its own threads when a process that played through DirectShow ends.
 //   sound_probe FILE OUT      OUT gets, for each play, "started" or "not started", then "ended"
 //                             or "playing"
-#include "ui/SoundPlayer.h"
+#include "desktop/SoundPlayer.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

@@ -193,8 +193,8 @@ TEST_F(ListCommandsTest, PageAndMessageFormOpenInTheBrowser)
     EXPECT_EQ(browser.Opened(), QStringList({"http://site.test:8080/durov", "http://site.test:8080/write5"}));
 }
 
-// Arrows and Home move through the list, Enter opens the page as a double click does, and the menu
-// key and Shift+F10 open the menu of the selected row at that row.
+// Arrows and Home move through the list, Enter opens the page as a double click does, the menu
+// key and Shift+F10 open the menu of the selected row at that row, and Tab reaches the buttons.
 TEST_F(ListCommandsTest, TheKeyboardOpensPagesAndRowMenus)
 {
     TFakeBrowser browser(FDir.path());
@@ -221,6 +221,18 @@ TEST_F(ListCommandsTest, TheKeyboardOpensPagesAndRowMenus)
         EXPECT_EQ(ShownMenu().first(), "Перейти на страницу");
         EXPECT_EQ(List().SelectedIndex(), 1);
     }
+
+    // Tab reaches the add button and the settings button, whose menu Space opens.
+    QStringList reached;
+    for (int i = 0; i < 12 && !reached.contains("btnMenu"); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        reached << QApplication::focusWidget()->objectName();
+    }
+    EXPECT_TRUE(reached.contains("btnAdd")) << reached.join(", ").toStdString();
+    ASSERT_TRUE(reached.contains("btnMenu")) << reached.join(", ").toStdString();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    EXPECT_TRUE(WaitUntil([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; }));
+    EXPECT_EQ(ShownMenu().first(), "Настройки...");
     EXPECT_TRUE(WaitUntil([] { return WaitForAllThreadsEnded(0); }));
 }
 

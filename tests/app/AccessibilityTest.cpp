@@ -46,8 +46,10 @@ public:
     // The bus's own address, as its launcher tells it; empty until it runs.
     QString Address() const
     {
-        const QDBusMessage reply = FSession.call(
-            QDBusMessage::createMethodCall("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress"), QDBus::Block, 1000);
+        // Never started by the session bus itself: that launcher would have the real home.
+        QDBusMessage call = QDBusMessage::createMethodCall("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress");
+        call.setAutoStartService(false);
+        const QDBusMessage reply = FSession.call(call, QDBus::Block, 1000);
         return reply.arguments().isEmpty() ? QString() : reply.arguments().first().toString();
     }
     QProcessEnvironment Environment() const

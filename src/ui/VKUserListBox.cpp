@@ -6,7 +6,6 @@
 #include "vk/InstanceCounter.h"
 
 #include <QAbstractItemDelegate>
-#include <QAccessible>
 #include <QContextMenuEvent>
 #include <QHelpEvent>
 #include <QKeyEvent>
@@ -71,6 +70,12 @@ TVKUserListBox::TVKUserListBox(QWidget* parent) : QListWidget(parent)
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setAccessibleName(QStringLiteral("Список пользователей"));
+    QAccessible::installActivationObserver(this);
+}
+
+TVKUserListBox::~TVKUserListBox()
+{
+    QAccessible::removeActivationObserver(this);
 }
 
 void TVKUserListBox::AddUser(std::shared_ptr<TVKStoredUser> user)
@@ -118,9 +123,18 @@ void TVKUserListBox::SortUsers()
     viewport()->update();
 }
 
-// The rows are painted from the people; the items carry only what a screen reader reads of them.
+void TVKUserListBox::accessibilityActiveChanged(bool active)
+{
+    if (active)
+        UpdateRowTexts();
+}
+
+// The rows are painted from the people; the items carry only what a screen reader reads of them,
+// and only while one reads: a refresh of a long list costs nothing more without one.
 void TVKUserListBox::UpdateRowTexts()
 {
+    if (!QAccessible::isActive())
+        return;
     for (int row = 0; row < count(); ++row) {
         const std::shared_ptr<TVKStoredUser> user = GetUser(row);
         SetRowText(row, Qt::AccessibleTextRole, UserRowName(*user));
@@ -134,8 +148,6 @@ void TVKUserListBox::SetRowText(int row, Qt::ItemDataRole role, const QString& t
     if (rowItem->data(role).toString() == text)
         return;
     rowItem->setData(role, text);
-    if (!QAccessible::isActive())
-        return;
     QAccessibleEvent changed(this, role == Qt::AccessibleTextRole ? QAccessible::NameChanged : QAccessible::DescriptionChanged);
     changed.setChild(row);
     QAccessible::updateAccessibility(&changed);

@@ -4,14 +4,16 @@
 #include "vk/VKStoredUser.h"
 #include "vk/VKUsers.h"
 
+#include <QAccessible>
 #include <QListWidget>
 #include <memory>
 
 // The list of watched people: one painted row per person, online people first, then by name.
-class TVKUserListBox : public QListWidget {
+class TVKUserListBox : public QListWidget, private QAccessible::ActivationObserver {
     Q_OBJECT
 public:
     explicit TVKUserListBox(QWidget* parent = nullptr);
+    ~TVKUserListBox() override;
 
     void AddUser(std::shared_ptr<TVKStoredUser> user);
     // Removes the row and the person's file; the cached picture only when no other live person
@@ -50,6 +52,7 @@ protected:
 
 private:
     void QuickSort(int left, int right);
+    void accessibilityActiveChanged(bool active) override;
     void UpdateRowTexts();
     void SetRowText(int row, Qt::ItemDataRole role, const QString& text);
 

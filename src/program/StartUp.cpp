@@ -22,6 +22,17 @@
 namespace {
 enum class TPreparation { Continue, HandedOver };
 
+// A refused update is gone from the disk: it is not tried again.
+TPreparation InstallWaitingUpdate()
+{
+    const TUpdateInstall install = InstallUpdates(Settings->Outside().UpdatePublicKey);
+    if (install == TUpdateInstall::Refused) {
+        Settings->SetUpdateOnNextLoad(false);
+        Settings->Save();
+    }
+    return install == TUpdateInstall::HandedOver ? TPreparation::HandedOver : TPreparation::Continue;
+}
+
 TPreparation PrepareSettings()
 {
     Settings->Load();
@@ -33,8 +44,8 @@ TPreparation PrepareSettings()
         if (HasSwitch(QStringLiteral("-afterupdate"))) {
             Settings->SetUpdateOnNextLoad(false);
             Settings->Save();
-        } else if (ProgramUpdatesAllowed() && InstallUpdates()) {
-            return TPreparation::HandedOver;
+        } else if (ProgramUpdatesAllowed()) {
+            return InstallWaitingUpdate();
         }
     }
     return TPreparation::Continue;

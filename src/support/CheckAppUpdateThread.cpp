@@ -1,5 +1,6 @@
 #include "CheckAppUpdateThread.h"
 
+#include "SignedUpdate.h"
 #include "TextUtils.h"
 #include "UpdateAnswer.h"
 #include "base/Exception.h"
@@ -44,6 +45,45 @@ bool DownloadFiles(const QStringList& files, const QString& baseUrl, const QStri
     return true;
 }
 
+namespace {
+// The signature of each file, each named when it cannot be had.
+bool DownloadSignatures(const QStringList& files, const QString& baseUrl, const TUpdateRequest& request)
+{
+    for (const QString& line : files) {
+        try {
+            if (!DownloadFiles({line + SignatureSuffix}, baseUrl, request.UpdatesDir, request.Http))
+                return false;
+        } catch (const std::exception& error) {
+            throw Exception(QStringLiteral("Обновление отклонено: у файла %1 нет подписи (%2)").arg(line, GetHttpErrorText(error)));
+        }
+    }
+    return true;
+}
+}
+
+bool DownloadSignedUpdate(const QStringList& files, const QString& baseUrl, const TUpdateRequest& request)
+{
+    // Refused before anything is fetched: without a key no file can be trusted.
+    if (request.PublicKey.isEmpty())
+        throw Exception(RefusalOfUpdate(request.UpdatesDir, files, request.PublicKey, request.RunningVersion));
+    // Whatever an earlier, broken download left would otherwise be installed with this one.
+    ClearUpdates(request.UpdatesDir);
+    try {
+        if (!DownloadFiles(files, baseUrl, request.UpdatesDir, request.Http)
+            || !DownloadSignatures(files, baseUrl, request)) {
+            ClearUpdates(request.UpdatesDir);
+            return false;
+        }
+        const QString refusal = RefusalOfUpdate(request.UpdatesDir, files, request.PublicKey, request.RunningVersion);
+        if (!refusal.isEmpty())
+            throw Exception(refusal);
+    } catch (...) {
+        ClearUpdates(request.UpdatesDir);
+        throw;
+    }
+    return true;
+}
+
 TCheckAppUpdateThread::TCheckAppUpdateThread(TUpdateRequest request, TUpdateResultEvent onUpdateLoaded,
                                              TUpdateErrorEvent onUpdateError)
     : FRequest(std::move(request)), FOnUpdateLoaded(std::move(onUpdateLoaded)), FOnUpdateError(std::move(onUpdateError))
@@ -61,8 +101,9 @@ std::shared_ptr<TThreadControl> TCheckAppUpdateThread::Start(TReceiverAlive aliv
             if (TThread::CurrentTerminated())
                 return;
             const TUpdateOffer offer = ParseUpdateAnswer(body);
-            if (offer.Offered)
-                updateFound = DownloadFiles(offer.Files, offer.BaseUrl, request.UpdatesDir, request.Http);
+            // An offer of no file has nothing to install.
+            if (offer.Offered && !offer.Files.isEmpty())
+                updateFound = DownloadSignedUpdate(offer.Files, offer.BaseUrl, request);
         } catch (const std::exception& error) {
             errorText = GetHttpErrorText(error);
             worker.Deliver([&] {

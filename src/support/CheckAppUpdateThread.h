@@ -23,6 +23,9 @@ struct TUpdateRequest {
     TUpdateInfo Info;
     THttpOptions Http;
     QString UpdatesDir;
+    // What the offered files must be signed with, and the version they must be newer than.
+    QString PublicKey;
+    QString RunningVersion;
 };
 
 // The program's build number, as the update service knows it.
@@ -34,6 +37,10 @@ QString UpdateCheckUrl(const TUpdateRequest& request);
 // worker was asked to stop. Raises on the first failure.
 bool DownloadFiles(const QStringList& files, const QString& baseUrl, const QString& targetDir,
                    const THttpOptions& http);
+// Downloads the offered files with their signatures into the request's update folder and keeps
+// them only when the signatures allow them: false when there was nothing to keep. Raises with
+// the reason when the offer is refused or a download fails; the folder is then empty.
+bool DownloadSignedUpdate(const QStringList& files, const QString& baseUrl, const TUpdateRequest& request);
 
 // Asks the update service whether a newer version exists and downloads what it offers, on a
 // registered worker; the result or the error's text is delivered on the main thread.

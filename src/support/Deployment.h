@@ -26,6 +26,8 @@ struct TDeploymentValues {
     // application that ends a sign-in (never loaded).
     QString IdHost = QStringLiteral("id.vk.com");
     QString RedirectUri;
+    // The minisign public key that signs updates (the base64 line); the build's own by default.
+    QString UpdatePublicKey;
 };
 
 // The live API's choices a user may make, each unless the deployment fixes it.

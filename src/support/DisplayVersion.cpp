@@ -8,8 +8,14 @@ QString CutLastVersionComponent(const QString& version)
     return dot < 0 ? QString() : version.left(dot);
 }
 
+QString ProgramVersion()
+{
+    static const QString version = GetFileVersionText(ProgramFilePath());
+    return version;
+}
+
 QString DisplayVersion()
 {
-    static const QString version = CutLastVersionComponent(GetFileVersionText(ProgramFilePath()));
+    static const QString version = CutLastVersionComponent(ProgramVersion());
     return version;
 }

@@ -71,6 +71,7 @@ void WriteValue(TIniFile& ini, const QString& section, const QString& key, const
 TDeploymentValues ReadDeployment(const TIniFile& ini)
 {
     TDeploymentValues values;
+    values.UpdatePublicKey = QStringLiteral(PEERGLOW_UPDATE_PUBLIC_KEY);
     const auto read = [&ini](const char* key, QString& value) {
         const QString text = ini.ReadString(DeploymentSection, QString::fromLatin1(key), QString());
         if (!text.isEmpty())
@@ -91,6 +92,7 @@ TDeploymentValues ReadDeployment(const TIniFile& ini)
     read("ServiceKey", values.ServiceKey);
     read("IdHost", values.IdHost);
     read("RedirectUri", values.RedirectUri);
+    read("UpdatePublicKey", values.UpdatePublicKey);
     return values;
 }
 }

@@ -1,5 +1,6 @@
 #include "UpdateAnswer.h"
 
+#include "SignedUpdate.h"
 #include "base/Exception.h"
 
 #include <QRegularExpression>
@@ -13,7 +14,8 @@ bool IsControl(QChar c)
 // A plain relative path that stays inside the directory it is written to.
 bool IsSafeFileLine(const QString& line)
 {
-    if (line.isEmpty() || line.startsWith(QLatin1Char('/')))
+    // A signature's name is kept for the signature of the file it belongs to.
+    if (line.isEmpty() || line.startsWith(QLatin1Char('/')) || line.endsWith(SignatureSuffix, Qt::CaseInsensitive))
         return false;
     for (const QChar c : line)
         if (IsControl(c) || c == QLatin1Char('\\') || c == QLatin1Char(':'))

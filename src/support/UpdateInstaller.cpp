@@ -1,6 +1,8 @@
 #include "UpdateInstaller.h"
 
 #include "Directories.h"
+#include "DisplayVersion.h"
+#include "SignedUpdate.h"
 #include "platform/Platform.h"
 #include "platform/SingleInstance.h"
 
@@ -73,21 +75,29 @@ void MoveDirContents(const QString& source, const QString& target, const QString
     }
 }
 
-bool InstallUpdates()
+TUpdateInstall InstallUpdates(const QString& publicKey)
 {
     const QString updates = UpdatesDir();
     if (!QFileInfo(updates).isDir() || IsDirEmpty(updates))
-        return false;
+        return TUpdateInstall::Nothing;
+    // The files may have changed on disk since they were downloaded.
+    if (!RefusalOfUpdate(updates, WaitingUpdateFiles(updates), publicKey, ProgramVersion()).isEmpty()) {
+        ClearUpdates(updates);
+        return TUpdateInstall::Refused;
+    }
     // Taken before the move: the running file's own name follows it.
     const QString program = ProgramFilePath();
     const QString moved = program + QStringLiteral(".old");
     const bool replacesProgram = QFileInfo(updates + QFileInfo(program).fileName()).isFile();
     if (replacesProgram && !QFile::rename(program, moved))
-        return false;
+        return TUpdateInstall::Nothing;
+    RemoveSignatures(updates);
     MoveDirContents(updates, ProgramDir(), {});
     // The new program file is as runnable as the one it replaces.
     if (replacesProgram)
         QFile::setPermissions(program, QFile::permissions(moved));
     const QStringList arguments = QStringList(QStringLiteral("-afterupdate")) + CommandLineArguments();
-    return ProgramInstance ? ProgramInstance->HandOverTo(program, arguments) : RunProcess(program, arguments);
+    const bool started =
+        ProgramInstance ? ProgramInstance->HandOverTo(program, arguments) : RunProcess(program, arguments);
+    return started ? TUpdateInstall::HandedOver : TUpdateInstall::Nothing;
 }

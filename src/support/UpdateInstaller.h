@@ -3,10 +3,18 @@
 #include <QString>
 #include <QStringList>
 
-// Installs a downloaded program update and starts the updated program, which takes over:
-// true means this process must end at once. False when there is nothing to install or the
-// program file cannot be moved aside.
-bool InstallUpdates();
+enum class TUpdateInstall {
+    // Nothing waits, or the program file cannot be moved aside: the program starts as it is.
+    Nothing,
+    // The updated program was started and takes over: this process must end at once.
+    HandedOver,
+    // What waits is not signed as an update must be: the update folder was emptied.
+    Refused,
+};
+
+// Installs a downloaded program update, checked again against publicKey, and starts the updated
+// program.
+TUpdateInstall InstallUpdates(const QString& publicKey);
 
 // Moves every file and sub-directory of source into target, but the names in excluded; a file
 // that cannot be copied within 20 attempts stays where it was. Nothing is reported.

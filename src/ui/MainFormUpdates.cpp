@@ -49,6 +49,8 @@ bool TMainForm::StartUpdateCheck()
     request.Info = {Settings->ProgramID(), DisplayVersion(), GetOSName(), FUserList->count()};
     request.Http = CurrentHttpOptions();
     request.UpdatesDir = UpdatesDir();
+    request.PublicKey = Settings->Outside().UpdatePublicKey;
+    request.RunningVersion = ProgramVersion();
     FAppUpdateThread = TCheckAppUpdateThread(
                            request, [this](bool found) { AppUpdateLoaded(found); },
                            [this](const QString& message) { AppUpdateError(message); })

@@ -1,5 +1,6 @@
 #include "ProgramProcess.h"
 
+#include "fakes/MinisignTool.h"
 #include "fakes/TestFiles.h"
 #include "support/IniFile.h"
 
@@ -44,13 +45,26 @@ bool WaitForEnd(qint64 pid)
 }
 
 class UpdateInstallTest : public ::testing::Test {
-protected:
+public: // the cases spoil the update through it
     QString Updates() const { return FInstall.Root() + "/Updates/"; }
     QString Bin() const { return FInstall.Root() + "/bin/"; }
+    // A file of the update waiting under Updates, signed as downloaded.
+    void WriteSigned(const QString& line, const QByteArray& bytes)
+    {
+        Write(Updates() + line, bytes);
+        FMaker.SignUpdateFile(Updates() + line, VersionAfterRunning(), line);
+    }
+    void WritePendingSettings()
+    {
+        FInstall.WriteSettings(("[State]\nUpdateOnNextLoad=1\n[Info]\nProgramID={X}\n[Deployment]\nUpdatePublicKey="
+                                + FMaker.PublicKey() + "\n")
+                                   .toUtf8());
+    }
+    bool FlagLeft() const { return TIniFile(FInstall.ReadSettings()).ReadBool("State", "UpdateOnNextLoad", false); }
     // Runs the installing start, then the program it handed over to: what that one was given.
     QStringList InstallAndRestart()
     {
-        FInstall.WriteSettings("[State]\nUpdateOnNextLoad=1\n[Info]\nProgramID={X}\n");
+        WritePendingSettings();
         EXPECT_EQ(FInstall.RunToEnd({"-hidden", "two words"}, 10000), 0); // hands over and ends
         EXPECT_TRUE(FInstall.WaitUntilListening());
         const qint64 pid = ProcessOf(FInstall.Binary());
@@ -61,6 +75,7 @@ protected:
         return arguments;
     }
 
+    TMinisignTool FMaker;
     TProgramInstall FInstall;
 };
 }
@@ -71,9 +86,9 @@ TEST_F(UpdateInstallTest, UpdateHoldingTheProgramReplacesItAndTheNewOneTakesOver
     ASSERT_TRUE(program.open(QIODevice::ReadOnly));
     const QByteArray newProgram = program.readAll() + "-- the new build";
     program.close();
-    Write(Updates() + "peerglow", newProgram);
-    Write(Updates() + "audio/new.mp3", "sound");
-    Write(Updates() + "share/deep/notes.txt", "notes");
+    WriteSigned("peerglow", newProgram);
+    WriteSigned("audio/new.mp3", "sound");
+    WriteSigned("share/deep/notes.txt", "notes");
 
     EXPECT_EQ(InstallAndRestart(), QStringList({"-afterupdate", "-hidden", "two words"}));
     QFile installed(FInstall.Binary());
@@ -82,6 +97,7 @@ TEST_F(UpdateInstallTest, UpdateHoldingTheProgramReplacesItAndTheNewOneTakesOver
     EXPECT_FALSE(QFile::exists(FInstall.Binary() + ".old"));
     EXPECT_TRUE(QFile::exists(Bin() + "audio/new.mp3"));
     EXPECT_TRUE(QFile::exists(Bin() + "share/deep/notes.txt"));
+    EXPECT_FALSE(QFile::exists(Bin() + "audio/new.mp3.minisig")); // signatures are never installed
     EXPECT_TRUE(QFileInfo(Updates()).isDir());
     EXPECT_TRUE(QDir(Updates()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
     EXPECT_FALSE(TIniFile(FInstall.ReadSettings()).ReadBool("State", "UpdateOnNextLoad", true));
@@ -90,7 +106,7 @@ TEST_F(UpdateInstallTest, UpdateHoldingTheProgramReplacesItAndTheNewOneTakesOver
 TEST_F(UpdateInstallTest, UpdateWithoutTheProgramLeavesItInPlace)
 {
     const QDateTime built = QFileInfo(FInstall.Binary()).lastModified();
-    Write(Updates() + "audio/new.mp3", "sound");
+    WriteSigned("audio/new.mp3", "sound");
     EXPECT_EQ(InstallAndRestart().first(), "-afterupdate");
     EXPECT_EQ(QFileInfo(FInstall.Binary()).lastModified(), built);
     EXPECT_TRUE(QFile::exists(Bin() + "audio/new.mp3"));
@@ -99,14 +115,47 @@ TEST_F(UpdateInstallTest, UpdateWithoutTheProgramLeavesItInPlace)
 
 TEST_F(UpdateInstallTest, LeftoverOfAnEarlierInstallationStopsThisOneUntilTheNextStart)
 {
-    Write(Updates() + "peerglow", "never started");
+    WriteSigned("peerglow", "never started");
     Write(FInstall.Binary() + ".old", "leftover");
-    FInstall.WriteSettings("[State]\nUpdateOnNextLoad=1\n[Info]\nProgramID={X}\n");
+    WritePendingSettings();
     QProcess& first = FInstall.Start({"-hidden"});
     ASSERT_TRUE(FInstall.WaitUntilListening()); // started normally: nothing was moved
     EXPECT_TRUE(QFile::exists(Updates() + "peerglow"));
+    EXPECT_TRUE(QFile::exists(Updates() + "peerglow.minisig"));
     EXPECT_FALSE(QFile::exists(FInstall.Binary() + ".old")); // the leftover is gone for next time
     FInstall.SendMessage("exit");
     EXPECT_TRUE(first.waitForFinished(10000));
-    EXPECT_TRUE(TIniFile(FInstall.ReadSettings()).ReadBool("State", "UpdateOnNextLoad", false));
+    EXPECT_TRUE(FlagLeft());
+}
+
+// Checked again at the start: a file changed, added or unsigned since the download, or a key
+// that no longer matches, and nothing is installed; the update is gone and the program starts
+// as it is.
+TEST_F(UpdateInstallTest, AnUpdateChangedOnDiskSinceTheDownloadIsNotInstalled)
+{
+    const QByteArray built = ReadTestFile(FInstall.Binary());
+    const struct {
+        const char* name;
+        std::function<void(UpdateInstallTest&)> spoil;
+    } cases[] = {
+        {"a file swapped", [](UpdateInstallTest& t) { Write(t.Updates() + "audio/new.mp3", "swapped"); }},
+        {"a file added", [](UpdateInstallTest& t) { Write(t.Updates() + "audio/extra.mp3", "unsigned"); }},
+        {"a signature gone", [](UpdateInstallTest& t) { QFile::remove(t.Updates() + "peerglow.minisig"); }},
+        {"signed for the version running",
+         [](UpdateInstallTest& t) { t.FMaker.SignUpdateFile(t.Updates() + "peerglow", PEERGLOW_VERSION, "peerglow"); }},
+    };
+    for (const auto& c : cases) {
+        WriteSigned("peerglow", built + "-- the new build");
+        WriteSigned("audio/new.mp3", "sound");
+        c.spoil(*this);
+        WritePendingSettings();
+        QProcess& program = FInstall.Start({"-hidden"});
+        ASSERT_TRUE(FInstall.WaitUntilListening()) << c.name;
+        EXPECT_EQ(ReadTestFile(FInstall.Binary()), built) << c.name;
+        EXPECT_FALSE(QFile::exists(Bin() + "audio/new.mp3")) << c.name;
+        EXPECT_TRUE(QDir(Updates()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) << c.name;
+        EXPECT_FALSE(FlagLeft()) << c.name;
+        FInstall.SendMessage("exit");
+        EXPECT_TRUE(program.waitForFinished(10000)) << c.name;
+    }
 }

@@ -1,6 +1,7 @@
 #include "MainFormFixture.h"
 
 #include "fakes/FakeUpdateService.h"
+#include "fakes/MinisignTool.h"
 #include "support/Clock.h"
 
 #include <QAbstractButton>
@@ -16,13 +17,27 @@ const QString RestartQuestion = "Новая версия программы за
                                 "перезапуск программы.\r\n\r\nПерезапустить программу сейчас?";
 
 class UpdateCheckTest : public MainFormFixture {
-protected:
+public: // the cases serve their offers through it
     void TearDown() override
     {
         MainFormFixture::TearDown();
         SetNowProvider({});
     }
-    void StartWithService() { Start("UpdateUrl=" + FService.UpdateUrl() + "\n"); }
+    void StartWithService(const QString& key)
+    {
+        Start("UpdateUrl=" + FService.UpdateUrl() + "\n", "UpdatePublicKey=" + key + "\n");
+    }
+    void StartWithService() { StartWithService(FMaker.PublicKey()); }
+    // A file of the offer and its signature, by the maker's key unless another is given; the signature.
+    std::string SetSignedFile(const std::string& line, const std::string& body, const QString& version = VersionAfterRunning(),
+                       const TMinisignTool* signer = nullptr)
+    {
+        const QString comment = "peerglow " + version + " " + QString::fromStdString(line);
+        const std::string signature = (signer ? *signer : FMaker).SignBytes(QByteArray::fromStdString(body), comment).toStdString();
+        FService.SetFile(line, body);
+        FService.SetFile(line + ".minisig", signature);
+        return signature;
+    }
     std::string Offer(const std::string& files) const
     {
         return "OK\n" + FService.FilesUrl().toStdString() + "\n" + files;
@@ -55,6 +70,7 @@ protected:
     bool FlagSaved() const { return ReadFile(FDir.path() + "/Settings.ini").contains("UpdateOnNextLoad=1"); }
     QTimer* CheckTimer() const { return FForm->findChild<QTimer*>("CheckAppUpdateTimer"); }
 
+    TMinisignTool FMaker;
     TFakeUpdateService FService;
 };
 }
@@ -62,11 +78,12 @@ protected:
 TEST_F(UpdateCheckTest, AnOfferLandsUnderUpdatesAndTheUserIsAskedToRestart)
 {
     FService.SetAnswer(Offer("peerglow\naudio/online.mp3"));
-    FService.SetFile("peerglow", "new program");
-    FService.SetFile("audio/online.mp3", "new sound");
+    SetSignedFile("peerglow", "new program");
+    SetSignedFile("audio/online.mp3", "new sound");
     StartWithService();
     EXPECT_EQ(CheckByHand(QMessageBox::No), RestartQuestion);
-    EXPECT_EQ(UpdateFiles(), QStringList({"audio/online.mp3", "peerglow"}));
+    // The signatures wait beside their files, to be checked again before they are installed.
+    EXPECT_EQ(UpdateFiles(), QStringList({"audio/online.mp3", "audio/online.mp3.minisig", "peerglow", "peerglow.minisig"}));
     EXPECT_TRUE(Settings->UpdateOnNextLoad());
     EXPECT_TRUE(FlagSaved());
     ASSERT_EQ(FService.Checks().size(), 1u);
@@ -84,7 +101,7 @@ TEST_F(UpdateCheckTest, WhatCountsAsNoUpdateAndWhatAsOne)
         {"", LatestText, false},
         {"one line", LatestText, false},
         {"NO\nhttps://elsewhere.test/\nx", LatestText, false},
-        {"OK\nhttps://elsewhere.test/", RestartQuestion, true}, // an offer of nothing is still an offer
+        {"OK\nhttps://elsewhere.test/", LatestText, false}, // an offer of nothing has nothing to install
     };
     StartWithService();
     for (const auto& c : cases) {
@@ -101,7 +118,7 @@ TEST_F(UpdateCheckTest, HostileOfferWritesNothingAnywhere)
 {
     // The escape is named after this test's own folder: nothing else in its parent has that name.
     const std::string escaped = QFileInfo(FDir.path()).fileName().toStdString() + "-escaped";
-    const std::string lines[] = {"../../" + escaped, "/etc/x", "a\\b", "C:x", "a//b"};
+    const std::string lines[] = {"../../" + escaped, "/etc/x", "a\\b", "C:x", "a//b", "good.txt.minisig"};
     FService.SetFile("good.txt", "good");
     StartWithService();
     for (const std::string& line : lines) {
@@ -118,14 +135,86 @@ TEST_F(UpdateCheckTest, HostileOfferWritesNothingAnywhere)
     EXPECT_FALSE(FlagSaved());
 }
 
+// Each offer is refused whole, says why, and leaves nothing under Updates, not even what an
+// earlier broken download left there.
+TEST_F(UpdateCheckTest, AnOfferNotSignedAsAnUpdateMustBeIsRefusedWhole)
+{
+    const QString newer = VersionAfterRunning();
+    const QString running = PEERGLOW_VERSION;
+    const TMinisignTool stranger;
+    const QString refused = "Обновление отклонено: ";
+    const struct {
+        const char* name;
+        std::function<void(UpdateCheckTest&)> serve;
+        QString reason;
+    } cases[] = {
+        {"a file unlike its signature",
+         [](UpdateCheckTest& t) { t.SetSignedFile("peerglow", "new program"); t.FService.SetFile("peerglow", "changed"); },
+         refused + "подпись файла peerglow не сходится с файлом"},
+        {"another key", [&](UpdateCheckTest& t) { t.SetSignedFile("peerglow", "new program", newer, &stranger); },
+         refused + "файл peerglow подписан чужим ключом"},
+        {"two files served under each other's names",
+         [](UpdateCheckTest& t) {
+             const std::string sound = t.SetSignedFile("audio/online.mp3", "new sound");
+             t.FService.SetFile("peerglow", "new sound");
+             t.FService.SetFile("peerglow.minisig", sound);
+         },
+         refused + "подпись файла peerglow дана другому файлу"},
+        {"the running version",
+         [&](UpdateCheckTest& t) {
+             t.SetSignedFile("peerglow", "new program", running);
+             t.SetSignedFile("audio/online.mp3", "new sound", running);
+         },
+         refused + "версия " + running + " не новее установленной " + running},
+        {"an older version",
+         [](UpdateCheckTest& t) {
+             t.SetSignedFile("peerglow", "new program", "1.0.0.0");
+             t.SetSignedFile("audio/online.mp3", "new sound", "1.0.0.0");
+         },
+         refused + "версия 1.0.0.0 не новее установленной " + running},
+        {"two versions",
+         [](UpdateCheckTest& t) { t.SetSignedFile("audio/online.mp3", "new sound", "99.0.0.0"); },
+         refused + "файл audio/online.mp3 из версии 99.0.0.0, остальные из версии " + newer},
+    };
+    StartWithService();
+    for (const auto& c : cases) {
+        SetSignedFile("peerglow", "new program");
+        SetSignedFile("audio/online.mp3", "new sound");
+        FService.SetAnswer(Offer("peerglow\naudio/online.mp3"));
+        c.serve(*this);
+        ASSERT_TRUE(WriteTestFile(Updates() + "left/over.bin", "from an earlier download"));
+        const QString box = CheckByHand();
+        EXPECT_TRUE(box.contains("\r\n" + c.reason + "\r\n")) << c.name << ": " << box.toStdString();
+        EXPECT_EQ(UpdateFiles(), QStringList()) << c.name;
+        EXPECT_FALSE(Settings->UpdateOnNextLoad()) << c.name;
+        EXPECT_FALSE(FlagSaved()) << c.name;
+    }
+
+    FService.SetFile("unsigned.bin", "no signature is served");
+    FService.SetAnswer(Offer("unsigned.bin"));
+    EXPECT_TRUE(CheckByHand().contains(refused + "у файла unsigned.bin нет подписи (Такая страница не найдена на сайте)"));
+    EXPECT_EQ(UpdateFiles(), QStringList());
+}
+
+TEST_F(UpdateCheckTest, WithoutAKeyNoOfferIsFetchedAndTheCheckByHandSaysSo)
+{
+    FService.SetAnswer(Offer("peerglow"));
+    SetSignedFile("peerglow", "new program");
+    StartWithService("");
+    EXPECT_TRUE(CheckByHand().contains("В программе нет ключа для проверки обновлений: обновления не принимаются"));
+    EXPECT_EQ(UpdateFiles(), QStringList());
+    EXPECT_FALSE(FlagSaved());
+}
+
 TEST_F(UpdateCheckTest, DownloadCutShortLeavesNoFileUnderItsNameAndTheFlagClear)
 {
     FService.SetAnswer(Offer("first.bin\nsecond.bin"));
-    FService.SetFile("first.bin", "whole");
+    SetSignedFile("first.bin", "whole");
+    SetSignedFile("second.bin", std::string(100000, 'x'));
     FService.SetFile("second.bin", std::string(100000, 'x'), 1000);
     StartWithService();
     EXPECT_TRUE(CheckByHand().startsWith("Не удалось проверить обновления программы :(\r\n"));
-    EXPECT_EQ(UpdateFiles(), QStringList({"first.bin"})); // what arrived whole stays, nothing else
+    EXPECT_EQ(UpdateFiles(), QStringList()); // half an update is no update
     EXPECT_FALSE(Settings->UpdateOnNextLoad());
     EXPECT_FALSE(FlagSaved());
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang and runs them on their seed corpora.
 #   fuzz.sh                   every target for 15 seconds in each of two time zones
-#   fuzz.sh TARGET [SECONDS]  one target (usersanswer, liveanswer, inifile, personfile, texts, picture), or "all"
+#   fuzz.sh TARGET [SECONDS]  one target (usersanswer, liveanswer, inifile, personfile, texts, picture,
+#                             update), or "all"
 # New inputs go to build/fuzz/corpus/TARGET; the seeds in fuzz/corpus/ are only read. A crash
 # leaves its input in build/fuzz/ and fails the script.
 set -euo pipefail
@@ -10,7 +11,7 @@ bash scripts/install-deps.sh
 
 target=${1:-all}
 seconds=${2:-15}
-targets=(usersanswer liveanswer inifile personfile texts picture)
+targets=(usersanswer liveanswer inifile personfile texts picture update)
 [ "$target" = all ] || targets=("$target")
 
 CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -1,18 +1,29 @@
 #!/usr/bin/env bash
 # Builds the packages:
 #   package.sh             the Debian package: build/package/peerglow_<version>_<arch>.deb
-#   package.sh --windows [BUILD]   the Windows installer and a portable zip of the same files:
-#                          build/windows-package/peerglow-<version>-setup.exe and -portable.zip;
-#                          from the program in BUILD (a Windows build folder, tests and all) when
-#                          given, else from a build of its own
+#   package.sh --windows [BUILD [OUT]]   the Windows installer and a portable zip of the same
+#                          files: OUT/peerglow-<version>-setup.exe and -portable.zip (OUT:
+#                          build/windows-package); from the program in BUILD (a Windows build
+#                          folder, tests and all) when given, else from a build of its own.
+#                          PEERGLOW_SIGN_PKCS12 (and PEERGLOW_SIGN_PASSWORD) name a code-signing
+#                          certificate: the program, the uninstaller and the installer are signed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 version=$(sed -n 's/^project(Peerglow VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+# The time every packaged file and archive carries: the commit's, so that a build of one commit
+# gives the same bytes wherever and whenever it is made (Qt's rcc and CPack read it too).
+SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct 2>/dev/null || date +%s)}
+export SOURCE_DATE_EPOCH
 
 if [ "${1:-}" = --windows ]; then
   bash scripts/install-deps.sh nsis zip
-  out=build/windows-package
+  out=${3:-build/windows-package}
   build=${2:-$out}
+  sign=()
+  if [ -n "${PEERGLOW_SIGN_PKCS12:-}" ]; then
+    bash scripts/install-deps.sh osslsigncode
+    sign=(-DSIGN="bash $(realpath scripts/windows/sign-code.sh)")
+  fi
   [ $# -ge 2 ] || bash scripts/windows/build.sh "$out"
   # The program, its sounds, Qt's texts and plugins, and what they import: none of a test build's
   # extras.
@@ -27,10 +38,15 @@ if [ "${1:-}" = --windows ]; then
   done
   add_imports "$stage" "$build/bin" -- "$stage"/*.exe "$stage"/*.dll "$stage"/*/*.dll
   find "$stage" \( -name '*.exe' -o -name '*.dll' \) -exec x86_64-w64-mingw32-strip --strip-unneeded {} +
-  makensis -V2 -DVERSION="$version" -DSOURCE="$(realpath "$stage")" \
+  [ ${#sign[@]} -eq 0 ] || bash scripts/windows/sign-code.sh "$stage/peerglow.exe"
+  # The installer and the zip keep each file's time.
+  find "$out/stage" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
+  makensis -V2 "${sign[@]}" -DVERSION="$version" -DSOURCE="$(realpath "$stage")" \
     -DOUTFILE="$(realpath "$out")/peerglow-$version-setup.exe" packaging/windows/peerglow.nsi
   # The portable layout: UserData is made beside bin/ at the first start.
-  (cd "$out/stage" && rm -f "../peerglow-$version-portable.zip" && zip -qr "../peerglow-$version-portable.zip" Peerglow)
+  # In a fixed order, without the owner's ids.
+  (cd "$out/stage" && rm -f "../peerglow-$version-portable.zip" &&
+    find Peerglow | LC_ALL=C sort | zip -qX "../peerglow-$version-portable.zip" -@)
   ls "$out/peerglow-$version-setup.exe" "$out/peerglow-$version-portable.zip"
   exit 0
 fi

@@ -2,6 +2,7 @@
 ; program's data (UserData) beside its folder as the program expects; the uninstaller keeps the
 ; data unless asked (a question, or /REMOVEDATA when silent).
 ;   makensis -DVERSION=10.5.9.0 -DSOURCE=<folder of the program> -DOUTFILE=<setup.exe> peerglow.nsi
+; -DSIGN=<command> signs the uninstaller and the installer: the command is given each file's path.
 ; 64-bit, as the program it installs (and so it runs where only 64-bit programs can).
 Target amd64-unicode
 RequestExecutionLevel user
@@ -15,6 +16,10 @@ SetCompressor /SOLID lzma
 
 Name "Peerglow"
 OutFile "${OUTFILE}"
+!ifdef SIGN
+  !uninstfinalize '${SIGN} "%1"' = 0
+  !finalize '${SIGN} "%1"' = 0
+!endif
 InstallDir "$LOCALAPPDATA\Programs\Peerglow"
 VIProductVersion "${VERSION}"
 VIAddVersionKey /LANG=1049 "ProductName" "Peerglow"

@@ -13,7 +13,8 @@ deps=${dep[qt]}
 # Each library has a folder of its own; Qt's toolchain file brings in the MinGW one.
 cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPEERGLOW_BUILD_TESTS="$tests" \
   -DCMAKE_TOOLCHAIN_FILE="$deps/lib/cmake/Qt6/qt.toolchain.cmake" \
-  -Dpugixml_DIR="${dep[pugixml]}/lib/cmake/pugixml" -DGTest_DIR="${dep[gtest]}/lib/cmake/GTest" >/dev/null
+  -Dpugixml_DIR="${dep[pugixml]}/lib/cmake/pugixml" -DSODIUM_ROOT="${dep[sodium]}" \
+  -DGTest_DIR="${dep[gtest]}/lib/cmake/GTest" >/dev/null
 cmake --build "$dir" --parallel "$(nproc)"
 
 source scripts/windows/runtime.sh

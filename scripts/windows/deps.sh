@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds what the Windows build links against, for x86_64-w64-mingw32, from Debian's own source
-# packages: Qt base (Widgets, Network over Schannel, SQL with SQLite), pugixml and GoogleTest.
+# packages: Qt base (Widgets, Network over Schannel, SQL with SQLite), pugixml, libsodium and
+# GoogleTest.
 # Each library goes to a cache folder of its own, named after its own recipe, so that a changed or
 # added library costs only its own build; a complete folder is used as it is. The machine's apt
 # configuration is left as it is: the sources come through a private sources list made from the
@@ -81,6 +82,21 @@ build_pugixml() {
   cmake --install "$work/pugixml-build"
 }
 
+# Static, and only what checking a signature needs. Its configure adds -D_FORTIFY_SOURCE=2 on every
+# host, which MinGW cannot link, unless the flags already name it; and its stack protector would
+# need MinGW's libssp in every program. The same version is in the release's own archive when a
+# mirror does not serve the security archive's sources.
+build_sodium() {
+  local prefix=$1 src
+  fetch_sources libsodium || fetch_sources "libsodium/$(. /etc/os-release && echo "$VERSION_CODENAME")"
+  src=$(source_dir libsodium)
+  # Debian's source has no generated configure.
+  (cd "$src" && autoreconf -fi >/dev/null 2>&1 && ./configure -q --host=x86_64-w64-mingw32 --prefix="$prefix" --disable-shared --enable-static \
+    --enable-minimal --disable-ssp --disable-pie CFLAGS="-O2" CPPFLAGS="-D_FORTIFY_SOURCE=0" >/dev/null)
+  make -C "$src" -s -j"$jobs" >/dev/null
+  make -C "$src" -s install >/dev/null
+}
+
 build_gtest() {
   local prefix=$1
   cmake -S /usr/src/googletest -B "$work/gtest-build" $(cross "$toolchain" "$prefix") \
@@ -109,7 +125,8 @@ dependency() {
 }
 
 bash "$root/scripts/install-deps.sh" g++-mingw-w64-x86-64-posix libz-mingw-w64-dev dpkg-dev tcl perl patch cmake \
-  ninja-build qt6-base-dev qt6-base-dev-tools googletest
+  autoconf automake libtool ninja-build qt6-base-dev qt6-base-dev-tools googletest
 dependency qt 6.4.2 "$root/scripts/windows/qt-thread-exit.patch"
 dependency pugixml 1.13
+dependency sodium 1.0.18
 dependency gtest 1.12

@@ -7,7 +7,8 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 source scripts/phases.sh
 
-bash scripts/install-deps.sh wine wine64 libgnutls30 xvfb xauth pulseaudio pulseaudio-utils sox unzip
+bash scripts/install-deps.sh wine wine64 libgnutls30 xvfb xauth pulseaudio pulseaudio-utils sox unzip minisign \
+  osslsigncode openssl
 
 echo "=== Windows build"
 phase windows-build bash scripts/windows/build.sh build/windows-test ON
@@ -55,11 +56,16 @@ wineboot -i >/dev/null 2>&1
 # process ends there instead of waiting for one.
 wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' /v Debugger /t REG_SZ /d '' /f >/dev/null 2>&1
 
-# The update it offers: this program, told apart by what follows it, and one new file.
+# The update it offers: this program, told apart by what follows it, and one new file, signed for
+# the next version with a key of this run, which the tests give the program.
+version=$(sed -n 's/^project(Peerglow VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 mkdir -p "$work/offer/audio"
 cat "$bin/peerglow.exe" >"$work/offer/peerglow.exe"
 echo "-- the new build" >>"$work/offer/peerglow.exe"
 cp "$bin/audio/online.mp3" "$work/offer/audio/new.mp3"
+minisign -G -W -p "$work/update.pub" -s "$work/update.key" >/dev/null
+bash scripts/sign-update.sh "$work/update.key" "${version%.*}.$((${version##*.} + 1))" "$work/offer"
+PEERGLOW_UPDATE_KEY=$(sed -n 2p "$work/update.pub")
 
 # The services end when their standard input, a pipe this script holds, closes.
 mkfifo "$work/hold"
@@ -73,12 +79,11 @@ PEERGLOW_FAKE_VK_ID=$(sed -n 3p "$work/service")
 PEERGLOW_FAKE_OAUTH=$(sed -n 4p "$work/service")
 PEERGLOW_FAKE_UPDATES=$(sed -n 5p "$work/service")
 PEERGLOW_FAKE_OFFER=$(winepath -w "$work/offer" 2>/dev/null)
-version=$(sed -n 's/^project(Peerglow VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 PEERGLOW_INSTALLER=$(winepath -w "build/windows-package/peerglow-$version-setup.exe" 2>/dev/null)
 unzip -q "build/windows-package/peerglow-$version-portable.zip" -d "$work/portable"
 PEERGLOW_PORTABLE=$(winepath -w "$work/portable/Peerglow" 2>/dev/null)
 export PEERGLOW_FAKE_VK PEERGLOW_FAKE_VK_CA PEERGLOW_FAKE_VK_ID PEERGLOW_FAKE_OAUTH PEERGLOW_FAKE_UPDATES \
-  PEERGLOW_FAKE_OFFER PEERGLOW_INSTALLER PEERGLOW_PORTABLE
+  PEERGLOW_FAKE_OFFER PEERGLOW_UPDATE_KEY PEERGLOW_INSTALLER PEERGLOW_PORTABLE
 
 # Cases whose subject exists only on Linux.
 linux_only=(
@@ -109,5 +114,10 @@ done
 kill "$record_pid"
 loudest=$(sox -t raw -r 22050 -e signed -b 16 -c 1 "$work/heard.raw" -n stat 2>&1 | awk '/Maximum amplitude/ {print $3}')
 echo "loudest sound heard: ${loudest:-none}"
+echo "=== Signed installer"
+if ! bash scripts/windows/check-signing.sh build/windows-test "build/windows-package/peerglow-$version-setup.exe"; then
+  echo "*** signing failed"
+  failed=1
+fi
 [ -z "${PEERGLOW_PHASES:-}" ] || echo "windows-tests $((SECONDS - tests_start))" >>"$PEERGLOW_PHASES"
 exit $failed

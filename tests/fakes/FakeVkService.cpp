@@ -28,7 +28,7 @@ void SetPeople(TFakeVkApi& api)
     api.SetLiveTokens({"access-1", "access-2", "access-3"});
 }
 
-// Every file below the folder, offered by its path there.
+// Every file below the folder, offered by its path there; signatures are served, not offered.
 void Offer(TFakeUpdateService& updates, const QString& folder)
 {
     std::string list;
@@ -39,7 +39,8 @@ void Offer(TFakeUpdateService& updates, const QString& folder)
         if (!file.open(QIODevice::ReadOnly))
             continue;
         updates.SetFile(path, file.readAll().toStdString());
-        list += "\n" + path;
+        if (!file.fileName().endsWith(".minisig"))
+            list += "\n" + path;
     }
     updates.SetAnswer("OK\n" + updates.FilesUrl().toStdString() + list);
 }

@@ -45,6 +45,7 @@ TEST(UpdateAnswer, AnOfferOfAFileOutsideItsPlaceOrNotOverHttpsIsRefusedWhole)
         "OK\nhttp://u.test/\ngood.txt",
         "OK\nfile:///etc/\npasswd",
         "OK\n//u.test/\ngood.txt",
+        "OK\nhttps://u.test/\nbin/peerglow.exe.MINISIG", // the name a file's signature is kept under
     };
     for (const char* body : hostile)
         EXPECT_THROW(ParseUpdateAnswer(body), Exception) << body;

@@ -118,7 +118,7 @@ TEST_F(UpdateCheckTest, HostileOfferWritesNothingAnywhere)
 {
     // The escape is named after this test's own folder: nothing else in its parent has that name.
     const std::string escaped = QFileInfo(FDir.path()).fileName().toStdString() + "-escaped";
-    const std::string lines[] = {"../../" + escaped, "/etc/x", "a\\b", "C:x", "a//b", "good.txt.minisig"};
+    const std::string lines[] = {"../../" + escaped, "/etc/x", "a\\b", "C:x", "a//b"};
     FService.SetFile("good.txt", "good");
     StartWithService();
     for (const std::string& line : lines) {

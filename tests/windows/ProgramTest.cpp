@@ -3,6 +3,8 @@
 #include "platform/SingleInstance.h"
 #include "support/IniFile.h"
 
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -64,16 +66,73 @@ TEST(WindowsProgramProcess, ARefreshListsThePeopleAndWritesTheirFiles)
     EXPECT_TRUE(offline.ValueExists("User", "LastOnline"));
 }
 
+namespace {
+// The signed update the test command offers (PEERGLOW_FAKE_OFFER), and the key it is signed with.
+QString Offer()
+{
+    return qEnvironmentVariable("PEERGLOW_FAKE_OFFER");
+}
+QByteArray WithUpdateKey(const QByteArray& settings)
+{
+    return settings + "[Deployment]\nUpdatePublicKey=" + qgetenv("PEERGLOW_UPDATE_KEY") + "\n";
+}
+// Copies the offer under Updates/ as a download leaves it, signatures but those that are named.
+void StageOffer(const TWindowsProgram& program, const QStringList& without = {})
+{
+    QDirIterator files(Offer(), QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString relative = QDir(Offer()).relativeFilePath(files.next());
+        if (!without.contains(relative)) {
+            ASSERT_TRUE(WriteTestFile(program.Root() + "/Updates/" + relative, ReadTestFile(files.filePath())));
+        }
+    }
+}
+}
+
 // Windows lets a running program's file be renamed, not replaced: it goes to peerglow.exe.old,
 // the new one takes its name and is started with "-afterupdate".
 TEST(WindowsProgramProcess, AStagedUpdateReplacesTheRunningProgramAndTheNewOneTakesOver)
 {
+    if (Offer().isEmpty() || qEnvironmentVariableIsEmpty("PEERGLOW_UPDATE_KEY"))
+        GTEST_SKIP() << "no signed offer given (PEERGLOW_FAKE_OFFER, PEERGLOW_UPDATE_KEY)";
     TWindowsProgram program;
-    const QByteArray newProgram = ReadTestFile(program.Root() + "/bin/peerglow.exe") + "-- the new build";
-    ASSERT_TRUE(WriteTestFile(program.Root() + "/Updates/peerglow.exe", newProgram));
-    ASSERT_TRUE(WriteTestFile(program.Root() + "/Updates/audio/new.mp3", "sound"));
-    program.WriteSettings(QuietSettings + "[State]\nUpdateOnNextLoad=1\n");
-    program.ExpectInstalledAtTheNextStart(newProgram);
+    StageOffer(program);
+    program.WriteSettings(WithUpdateKey(QuietSettings + "[State]\nUpdateOnNextLoad=1\n"));
+    program.ExpectInstalledAtTheNextStart(ReadTestFile(Offer() + "/peerglow.exe"));
+}
+
+// Checked again at the start: an update without its signatures, or changed since it was signed,
+// is not installed; it is deleted and the program starts as it is.
+TEST(WindowsProgramProcess, AStagedUpdateUnsignedOrChangedIsDeletedAndNotInstalled)
+{
+    if (Offer().isEmpty() || qEnvironmentVariableIsEmpty("PEERGLOW_UPDATE_KEY"))
+        GTEST_SKIP() << "no signed offer given (PEERGLOW_FAKE_OFFER, PEERGLOW_UPDATE_KEY)";
+    const struct {
+        const char* name;
+        QStringList without;
+        QByteArray sound;
+    } cases[] = {
+        {"unsigned", {"peerglow.exe.minisig", "audio/new.mp3.minisig"}, {}},
+        {"a file changed", {}, "another sound"},
+    };
+    for (const auto& c : cases) {
+        TWindowsProgram program;
+        const QByteArray built = ReadTestFile(program.Root() + "/bin/peerglow.exe");
+        StageOffer(program, c.without);
+        if (!c.sound.isEmpty()) {
+            ASSERT_TRUE(WriteTestFile(program.Root() + "/Updates/audio/new.mp3", c.sound));
+        }
+        program.WriteSettings(WithUpdateKey(QuietSettings + "[State]\nUpdateOnNextLoad=1\n"));
+        program.Start({"-hidden"});
+        ASSERT_TRUE(TWindowsProgram::WaitUntilListening()) << c.name;
+        EXPECT_EQ(ReadTestFile(program.Root() + "/bin/peerglow.exe"), built) << c.name;
+        EXPECT_FALSE(QFile::exists(program.Root() + "/bin/audio/new.mp3")) << c.name;
+        EXPECT_TRUE(QDir(program.Root() + "/Updates").isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
+            << c.name;
+        EXPECT_FALSE(TIniFile(program.ReadSettings()).ReadBool("State", "UpdateOnNextLoad", true)) << c.name;
+        ASSERT_TRUE(TSingleInstance::Send("exit"));
+        ASSERT_TRUE(WaitFor([] { return !TWindowsProgram::AnyRunning(); }, 30000)) << c.name;
+    }
 }
 
 // The whole way of an update, against the fake update service that the test command runs: the
@@ -81,13 +140,14 @@ TEST(WindowsProgramProcess, AStagedUpdateReplacesTheRunningProgramAndTheNewOneTa
 TEST(WindowsProgramProcess, AnOfferedUpdateIsDownloadedAndInstalledAtTheNextStart)
 {
     const QString service = qEnvironmentVariable("PEERGLOW_FAKE_UPDATES");
-    const QString offer = qEnvironmentVariable("PEERGLOW_FAKE_OFFER");
-    if (service.isEmpty() || offer.isEmpty())
-        GTEST_SKIP() << "no fake update service given (PEERGLOW_FAKE_UPDATES, PEERGLOW_FAKE_OFFER)";
+    const QString offer = Offer();
+    if (service.isEmpty() || offer.isEmpty() || qEnvironmentVariableIsEmpty("PEERGLOW_UPDATE_KEY"))
+        GTEST_SKIP() << "no fake update service given (PEERGLOW_FAKE_UPDATES, PEERGLOW_FAKE_OFFER, PEERGLOW_UPDATE_KEY)";
     ASSERT_TRUE(TrustAuthority(qEnvironmentVariable("PEERGLOW_FAKE_VK_CA")));
 
     TWindowsProgram program;
-    program.WriteSettings(QByteArray(QuietSettings).replace("DisableUpdates=1", "DisableUpdates=0\nUpdateUrl=" + service.toUtf8()));
+    program.WriteSettings(
+        WithUpdateKey(QByteArray(QuietSettings).replace("DisableUpdates=1", "DisableUpdates=0\nUpdateUrl=" + service.toUtf8())));
     QProcess& running = program.Start({"-hidden"});
     ASSERT_TRUE(TWindowsProgram::WaitUntilListening());
     // The first automatic check comes 12 s after the start.
@@ -96,6 +156,7 @@ TEST(WindowsProgramProcess, AnOfferedUpdateIsDownloadedAndInstalledAtTheNextStar
     const QByteArray newProgram = ReadTestFile(offer + "/peerglow.exe");
     EXPECT_EQ(ReadTestFile(program.Root() + "/Updates/peerglow.exe"), newProgram);
     EXPECT_EQ(ReadTestFile(program.Root() + "/Updates/audio/new.mp3"), ReadTestFile(offer + "/audio/new.mp3"));
+    EXPECT_EQ(ReadTestFile(program.Root() + "/Updates/peerglow.exe.minisig"), ReadTestFile(offer + "/peerglow.exe.minisig"));
     ASSERT_TRUE(TSingleInstance::Send("exit"));
     ASSERT_TRUE(running.waitForFinished(20000));
 

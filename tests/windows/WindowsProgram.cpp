@@ -183,6 +183,7 @@ void TWindowsProgram::ExpectInstalledAtTheNextStart(const QByteArray& newProgram
     ASSERT_TRUE(WaitUntilListening());
     EXPECT_EQ(ReadTestFile(Root() + "/bin/peerglow.exe"), newProgram);
     EXPECT_TRUE(QFile::exists(Root() + "/bin/audio/new.mp3"));
+    EXPECT_FALSE(QFile::exists(Root() + "/bin/peerglow.exe.minisig")); // checked, never installed
     EXPECT_FALSE(QFile::exists(Root() + "/Updates/peerglow.exe"));
 
     // Ended for good: Wine's fault at the end of a process that played a sound may come later.

@@ -45,8 +45,8 @@ public:
     static QStringList VisibleCaptions(qint64 processId);
     // The process's visible top-level window of that caption (an HWND), or null.
     static void* VisibleWindow(qint64 processId, const QString& caption);
-    // Starts the program with an update waiting under Updates/: it installs it and hands over to
-    // the new program, which must be newProgram with audio/new.mp3 beside it and, asked to end,
+    // Starts the program with a signed update waiting under Updates/: it installs it and hands over
+    // to the new program, which must be newProgram with audio/new.mp3 beside it and, asked to end,
     // leave the pending flag cleared, as "-afterupdate" does.
     void ExpectInstalledAtTheNextStart(const QByteArray& newProgram);
 

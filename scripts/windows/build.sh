@@ -2,6 +2,7 @@
 # Cross-builds the program for 64-bit Windows into build/windows, whose bin/ then runs as it is:
 # peerglow.exe beside the Qt and MinGW libraries, the Qt plugins and Qt's Russian texts it needs.
 #   build.sh [DIR [TESTS]]   DIR: the build folder (build/windows); TESTS: ON builds the tests too
+# PEERGLOW_UPDATE_PUBLIC_KEY: the minisign public key whose signatures updates must carry.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 dir=${1:-build/windows}
@@ -13,6 +14,7 @@ deps=${dep[qt]}
 # Each library has a folder of its own; Qt's toolchain file brings in the MinGW one.
 cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPEERGLOW_BUILD_TESTS="$tests" \
   -DCMAKE_TOOLCHAIN_FILE="$deps/lib/cmake/Qt6/qt.toolchain.cmake" \
+  -DPEERGLOW_UPDATE_PUBLIC_KEY="${PEERGLOW_UPDATE_PUBLIC_KEY:-}" \
   -Dpugixml_DIR="${dep[pugixml]}/lib/cmake/pugixml" -DSODIUM_ROOT="${dep[sodium]}" \
   -DGTest_DIR="${dep[gtest]}/lib/cmake/GTest" >/dev/null
 cmake --build "$dir" --parallel "$(nproc)"

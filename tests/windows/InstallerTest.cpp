@@ -58,9 +58,10 @@ TEST(WindowsInstaller, TheInstalledProgramRefreshesUpdatesItselfAndIsUninstalled
     const QString api = qEnvironmentVariable("PEERGLOW_FAKE_VK");
     const QString updates = qEnvironmentVariable("PEERGLOW_FAKE_UPDATES");
     const QString offer = qEnvironmentVariable("PEERGLOW_FAKE_OFFER");
-    if (installer.isEmpty() || api.isEmpty() || updates.isEmpty() || offer.isEmpty())
+    const QByteArray updateKey = qgetenv("PEERGLOW_UPDATE_KEY");
+    if (installer.isEmpty() || api.isEmpty() || updates.isEmpty() || offer.isEmpty() || updateKey.isEmpty())
         GTEST_SKIP() << "no installer or fake services given (PEERGLOW_INSTALLER, PEERGLOW_FAKE_VK, "
-                        "PEERGLOW_FAKE_UPDATES, PEERGLOW_FAKE_OFFER)";
+                        "PEERGLOW_FAKE_UPDATES, PEERGLOW_FAKE_OFFER, PEERGLOW_UPDATE_KEY)";
     ASSERT_TRUE(TrustAuthority(qEnvironmentVariable("PEERGLOW_FAKE_VK_CA")));
 
     Install(installer);
@@ -76,7 +77,8 @@ TEST(WindowsInstaller, TheInstalledProgramRefreshesUpdatesItselfAndIsUninstalled
     // Started as its Start-menu entry starts it, with the user's data beside bin/.
     TWindowsProgram installed(Folder);
     installed.WriteSettings("[General]\nAutoLoad=0\nUpdateInterval=1\nUpdateUrl=" + updates.toUtf8()
-                            + "\n[Info]\nProgramID={KEEP}\n[Deployment]\nApiHost=" + api.toUtf8() + "\n");
+                            + "\n[Info]\nProgramID={KEEP}\n[Deployment]\nApiHost=" + api.toUtf8()
+                            + "\nUpdatePublicKey=" + updateKey + "\n");
     for (int uid : {1, 2, 3})
         ASSERT_TRUE(WriteTestFile(installed.PersonPath(uid), QString("[User]\nProfileID=%1\nPageID=id%1\n").arg(uid).toUtf8()));
     QProcess& running = installed.Start();

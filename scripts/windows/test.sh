@@ -59,17 +59,42 @@ wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' /v Debu
 # The update it offers: this program, told apart by what follows it, and one new file, signed for
 # the next version with a key of this run, which the tests give the program.
 version=$(sed -n 's/^project(Peerglow VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+next=${version%.*}.$((${version##*.} + 1))
 mkdir -p "$work/offer/audio"
 cat "$bin/peerglow.exe" >"$work/offer/peerglow.exe"
 echo "-- the new build" >>"$work/offer/peerglow.exe"
 cp "$bin/audio/online.mp3" "$work/offer/audio/new.mp3"
 minisign -G -W -p "$work/update.pub" -s "$work/update.key" >/dev/null
-bash scripts/sign-update.sh "$work/update.key" "${version%.*}.$((${version##*.} + 1))" "$work/offer"
+bash scripts/sign-update.sh "$work/update.key" "$next" "$work/offer" >/dev/null
 PEERGLOW_UPDATE_KEY=$(sed -n 2p "$work/update.pub")
+
+# The second update service's offers, one a check: the signed one spoiled as an attacker would,
+# each its own way, then the signed one itself.
+spoiled() { cp -r "$work/offer" "$work/bad/$1"; }
+mkdir -p "$work/bad"
+spoiled 1-unsigned
+find "$work/bad/1-unsigned" -name '*.minisig' -delete
+spoiled 2-changed
+echo changed >>"$work/bad/2-changed/audio/new.mp3"
+spoiled 3-other-key
+minisign -G -W -p "$work/other.pub" -s "$work/other.key" >/dev/null
+bash scripts/sign-update.sh "$work/other.key" "$next" "$work/bad/3-other-key" >/dev/null
+spoiled 4-swapped
+mv "$work/bad/4-swapped/peerglow.exe.minisig" "$work/bad/4-swapped/swap"
+mv "$work/bad/4-swapped/audio/new.mp3.minisig" "$work/bad/4-swapped/peerglow.exe.minisig"
+mv "$work/bad/4-swapped/swap" "$work/bad/4-swapped/audio/new.mp3.minisig"
+spoiled 5-running
+bash scripts/sign-update.sh "$work/update.key" "$version" "$work/bad/5-running" >/dev/null
+spoiled 6-older
+bash scripts/sign-update.sh "$work/update.key" 1.0.0.0 "$work/bad/6-older" >/dev/null
+spoiled 7-mixed
+(cd "$work/bad/7-mixed" && minisign -S -s "$work/update.key" -m audio/new.mp3 \
+  -t "peerglow ${version%.*}.$((${version##*.} + 2)) audio/new.mp3" >/dev/null)
 
 # The services end when their standard input, a pipe this script holds, closes.
 mkfifo "$work/hold"
-build/test/bin/fake_vk_service "$work/service" "$work/offer" <"$work/hold" >"$work/service.log" 2>&1 &
+build/test/bin/fake_vk_service "$work/service" "$work/offer" "$work"/bad/* "$work/offer" <"$work/hold" \
+  >"$work/service.log" 2>&1 &
 service_pid=$!
 exec 9>"$work/hold"
 for _ in $(seq 100); do [ -s "$work/service" ] && break; sleep 0.1; done
@@ -78,12 +103,13 @@ PEERGLOW_FAKE_VK_CA=$(winepath -w "$(sed -n 2p "$work/service")" 2>/dev/null)
 PEERGLOW_FAKE_VK_ID=$(sed -n 3p "$work/service")
 PEERGLOW_FAKE_OAUTH=$(sed -n 4p "$work/service")
 PEERGLOW_FAKE_UPDATES=$(sed -n 5p "$work/service")
+PEERGLOW_FAKE_BAD_UPDATES=$(sed -n 6p "$work/service")
 PEERGLOW_FAKE_OFFER=$(winepath -w "$work/offer" 2>/dev/null)
 PEERGLOW_INSTALLER=$(winepath -w "build/windows-package/peerglow-$version-setup.exe" 2>/dev/null)
 unzip -q "build/windows-package/peerglow-$version-portable.zip" -d "$work/portable"
 PEERGLOW_PORTABLE=$(winepath -w "$work/portable/Peerglow" 2>/dev/null)
 export PEERGLOW_FAKE_VK PEERGLOW_FAKE_VK_CA PEERGLOW_FAKE_VK_ID PEERGLOW_FAKE_OAUTH PEERGLOW_FAKE_UPDATES \
-  PEERGLOW_FAKE_OFFER PEERGLOW_UPDATE_KEY PEERGLOW_INSTALLER PEERGLOW_PORTABLE
+  PEERGLOW_FAKE_BAD_UPDATES PEERGLOW_FAKE_OFFER PEERGLOW_UPDATE_KEY PEERGLOW_INSTALLER PEERGLOW_PORTABLE
 
 # Cases whose subject exists only on Linux.
 linux_only=(

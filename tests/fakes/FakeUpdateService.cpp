@@ -1,10 +1,12 @@
 #include "FakeUpdateService.h"
 
+#include <algorithm>
+
 TFakeUpdateService::TFakeUpdateService()
 {
     FServer.On("/update", [this](const TFakeRequest&) {
         std::lock_guard lock(FMutex);
-        TFakeResponse response = Answer(FStatus ? FStatus : 200, FAnswer);
+        TFakeResponse response = Answer(FStatus ? FStatus : 200, FAnswers[std::min(FNext++, FAnswers.size() - 1)]);
         response.DelayMs = FDelay;
         return response;
     });
@@ -12,8 +14,14 @@ TFakeUpdateService::TFakeUpdateService()
 
 void TFakeUpdateService::SetAnswer(const std::string& text)
 {
+    SetAnswers({text});
+}
+
+void TFakeUpdateService::SetAnswers(std::vector<std::string> texts)
+{
     std::lock_guard lock(FMutex);
-    FAnswer = text;
+    FAnswers = texts.empty() ? std::vector<std::string> {""} : std::move(texts);
+    FNext = 0;
 }
 
 void TFakeUpdateService::SetStatus(int status)

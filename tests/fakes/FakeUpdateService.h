@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <mutex>
+#include <vector>
 #include <string>
 
 // The program's update service on a fake HTTPS server: the check at /update answers as set,
@@ -13,6 +14,8 @@ public:
     TFakeUpdateService();
 
     void SetAnswer(const std::string& text);
+    // Each check answers with the next of these; the last answers every check after it.
+    void SetAnswers(std::vector<std::string> texts);
     // Every check answers with this status instead (0: none).
     void SetStatus(int status);
     void SetDelay(int ms);
@@ -26,7 +29,8 @@ public:
 
 private:
     mutable std::mutex FMutex;
-    std::string FAnswer;
+    std::vector<std::string> FAnswers {""};
+    size_t FNext = 0;
     int FStatus = 0;
     int FDelay = 0;
     // Last, so that it is destroyed first: no request is served once what its handlers read is gone.

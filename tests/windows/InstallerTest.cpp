@@ -36,16 +36,6 @@ void Uninstall(const QStringList& options)
     EXPECT_TRUE(WaitFor([] { return !QFile::exists(Shortcut) && !QFile::exists(Folder + "/uninstall.exe"); }, 60000));
     EXPECT_FALSE(QFile::exists(Folder + "/bin"));
 }
-
-QStringList FilesBelow(const QString& folder)
-{
-    QStringList files;
-    QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        files << QDir(folder).relativeFilePath(it.next());
-    files.sort();
-    return files;
-}
 }
 
 // The installer the test command built, and the installed program's life: installed silently for

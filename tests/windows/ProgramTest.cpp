@@ -162,3 +162,31 @@ TEST(WindowsProgramProcess, AnOfferedUpdateIsDownloadedAndInstalledAtTheNextStar
 
     program.ExpectInstalledAtTheNextStart(newProgram);
 }
+
+// The second fake update service offers, one a check, an update without signatures, one changed
+// since it was signed, one signed by another key, one with its signatures swapped, one of the
+// running version, an older one and one mixing two versions, then the signed one. Each bad one is
+// refused whole and leaves the flag clear, so the program checks again at its next tick; only the
+// signed one is kept, as it was offered.
+TEST(WindowsProgramProcess, BadOffersAreRefusedUntilTheSignedOneComes)
+{
+    const QString service = qEnvironmentVariable("PEERGLOW_FAKE_BAD_UPDATES");
+    if (service.isEmpty() || Offer().isEmpty() || qEnvironmentVariableIsEmpty("PEERGLOW_UPDATE_KEY"))
+        GTEST_SKIP() << "no fake update service given (PEERGLOW_FAKE_BAD_UPDATES, PEERGLOW_FAKE_OFFER, PEERGLOW_UPDATE_KEY)";
+    ASSERT_TRUE(TrustAuthority(qEnvironmentVariable("PEERGLOW_FAKE_VK_CA")));
+
+    TWindowsProgram program;
+    program.WriteSettings(
+        WithUpdateKey(QByteArray(QuietSettings).replace("DisableUpdates=1", "DisableUpdates=0\nUpdateUrl=" + service.toUtf8())));
+    QProcess& running = program.Start({"-hidden"});
+    ASSERT_TRUE(TWindowsProgram::WaitUntilListening());
+    // A check every 12 s: the eighth offer is the signed one.
+    EXPECT_TRUE(WaitFor([&] { return TIniFile(program.ReadSettings()).ReadBool("State", "UpdateOnNextLoad", false); },
+                        240000));
+    const QString updates = program.Root() + "/Updates";
+    EXPECT_EQ(FilesBelow(updates), FilesBelow(Offer()));
+    for (const QString& file : FilesBelow(Offer()))
+        EXPECT_EQ(ReadTestFile(updates + "/" + file), ReadTestFile(Offer() + "/" + file)) << file.toStdString();
+    ASSERT_TRUE(TSingleInstance::Send("exit"));
+    EXPECT_TRUE(running.waitForFinished(20000));
+}

@@ -15,6 +15,9 @@ inline const QByteArray QuietSettings =
 // Checks the condition every 50 ms until it holds or time is up; whether it held.
 bool WaitFor(const std::function<bool()>& condition, int timeoutMs);
 
+// The files below the folder, by their paths there, sorted.
+QStringList FilesBelow(const QString& folder);
+
 // Wine's TLS trusts only what its root store holds: a fake service's authority goes there.
 bool TrustAuthority(const QString& pemFile);
 

@@ -135,58 +135,50 @@ TEST(WindowsProgramProcess, AStagedUpdateUnsignedOrChangedIsDeletedAndNotInstall
     }
 }
 
-// The whole way of an update, against the fake update service that the test command runs: the
-// automatic check finds the offer and downloads it, and the next start installs it.
-TEST(WindowsProgramProcess, AnOfferedUpdateIsDownloadedAndInstalledAtTheNextStart)
+namespace {
+// Started with automatic checks against the service, the program checks every 12 s until it keeps
+// an offer, which must be the signed one, as it was offered, signatures and all.
+void ExpectTheSignedOfferKept(TWindowsProgram& program, const QString& service, int timeoutMs)
 {
-    const QString service = qEnvironmentVariable("PEERGLOW_FAKE_UPDATES");
-    const QString offer = Offer();
-    if (service.isEmpty() || offer.isEmpty() || qEnvironmentVariableIsEmpty("PEERGLOW_UPDATE_KEY"))
-        GTEST_SKIP() << "no fake update service given (PEERGLOW_FAKE_UPDATES, PEERGLOW_FAKE_OFFER, PEERGLOW_UPDATE_KEY)";
     ASSERT_TRUE(TrustAuthority(qEnvironmentVariable("PEERGLOW_FAKE_VK_CA")));
-
-    TWindowsProgram program;
     program.WriteSettings(
         WithUpdateKey(QByteArray(QuietSettings).replace("DisableUpdates=1", "DisableUpdates=0\nUpdateUrl=" + service.toUtf8())));
     QProcess& running = program.Start({"-hidden"});
     ASSERT_TRUE(TWindowsProgram::WaitUntilListening());
-    // The first automatic check comes 12 s after the start.
     EXPECT_TRUE(WaitFor([&] { return TIniFile(program.ReadSettings()).ReadBool("State", "UpdateOnNextLoad", false); },
-                        60000));
-    const QByteArray newProgram = ReadTestFile(offer + "/peerglow.exe");
-    EXPECT_EQ(ReadTestFile(program.Root() + "/Updates/peerglow.exe"), newProgram);
-    EXPECT_EQ(ReadTestFile(program.Root() + "/Updates/audio/new.mp3"), ReadTestFile(offer + "/audio/new.mp3"));
-    EXPECT_EQ(ReadTestFile(program.Root() + "/Updates/peerglow.exe.minisig"), ReadTestFile(offer + "/peerglow.exe.minisig"));
-    ASSERT_TRUE(TSingleInstance::Send("exit"));
-    ASSERT_TRUE(running.waitForFinished(20000));
-
-    program.ExpectInstalledAtTheNextStart(newProgram);
-}
-
-// The second fake update service offers, one a check, an update without signatures, one changed
-// since it was signed, one signed by another key, one with its signatures swapped, one of the
-// running version, an older one and one mixing two versions, then the signed one. Each bad one is
-// refused whole and leaves the flag clear, so the program checks again at its next tick; only the
-// signed one is kept, as it was offered.
-TEST(WindowsProgramProcess, BadOffersAreRefusedUntilTheSignedOneComes)
-{
-    const QString service = qEnvironmentVariable("PEERGLOW_FAKE_BAD_UPDATES");
-    if (service.isEmpty() || Offer().isEmpty() || qEnvironmentVariableIsEmpty("PEERGLOW_UPDATE_KEY"))
-        GTEST_SKIP() << "no fake update service given (PEERGLOW_FAKE_BAD_UPDATES, PEERGLOW_FAKE_OFFER, PEERGLOW_UPDATE_KEY)";
-    ASSERT_TRUE(TrustAuthority(qEnvironmentVariable("PEERGLOW_FAKE_VK_CA")));
-
-    TWindowsProgram program;
-    program.WriteSettings(
-        WithUpdateKey(QByteArray(QuietSettings).replace("DisableUpdates=1", "DisableUpdates=0\nUpdateUrl=" + service.toUtf8())));
-    QProcess& running = program.Start({"-hidden"});
-    ASSERT_TRUE(TWindowsProgram::WaitUntilListening());
-    // A check every 12 s: the eighth offer is the signed one.
-    EXPECT_TRUE(WaitFor([&] { return TIniFile(program.ReadSettings()).ReadBool("State", "UpdateOnNextLoad", false); },
-                        240000));
+                        timeoutMs));
     const QString updates = program.Root() + "/Updates";
     EXPECT_EQ(FilesBelow(updates), FilesBelow(Offer()));
     for (const QString& file : FilesBelow(Offer()))
         EXPECT_EQ(ReadTestFile(updates + "/" + file), ReadTestFile(Offer() + "/" + file)) << file.toStdString();
     ASSERT_TRUE(TSingleInstance::Send("exit"));
-    EXPECT_TRUE(running.waitForFinished(20000));
+    ASSERT_TRUE(running.waitForFinished(20000));
+}
+}
+
+// The whole way of an update, against the fake update service that the test command runs: the
+// automatic check finds the offer and downloads it, and the next start installs it.
+TEST(WindowsProgramProcess, AnOfferedUpdateIsDownloadedAndInstalledAtTheNextStart)
+{
+    const QString service = qEnvironmentVariable("PEERGLOW_FAKE_UPDATES");
+    if (service.isEmpty() || Offer().isEmpty() || qEnvironmentVariableIsEmpty("PEERGLOW_UPDATE_KEY"))
+        GTEST_SKIP() << "no fake update service given (PEERGLOW_FAKE_UPDATES, PEERGLOW_FAKE_OFFER, PEERGLOW_UPDATE_KEY)";
+    TWindowsProgram program;
+    // The first automatic check comes 12 s after the start.
+    ASSERT_NO_FATAL_FAILURE(ExpectTheSignedOfferKept(program, service, 60000));
+    program.ExpectInstalledAtTheNextStart(ReadTestFile(Offer() + "/peerglow.exe"));
+}
+
+// The second fake update service offers, one a check, an update without signatures, one changed
+// since it was signed, one signed by another key, one with its signatures swapped, one of the
+// running version, an older one and one mixing two versions, then the signed one. Each bad one is
+// refused whole and leaves the flag clear, so the program checks again at its next tick.
+TEST(WindowsProgramProcess, BadOffersAreRefusedUntilTheSignedOneComes)
+{
+    const QString service = qEnvironmentVariable("PEERGLOW_FAKE_BAD_UPDATES");
+    if (service.isEmpty() || Offer().isEmpty() || qEnvironmentVariableIsEmpty("PEERGLOW_UPDATE_KEY"))
+        GTEST_SKIP() << "no fake update service given (PEERGLOW_FAKE_BAD_UPDATES, PEERGLOW_FAKE_OFFER, PEERGLOW_UPDATE_KEY)";
+    TWindowsProgram program;
+    // The eighth check is offered the signed one.
+    ExpectTheSignedOfferKept(program, service, 240000);
 }

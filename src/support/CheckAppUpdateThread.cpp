@@ -22,6 +22,9 @@ QString UpdateCheckUrl(const TUpdateRequest& request)
         + (request.HaveMe ? QStringLiteral("&hm") : QString());
 }
 
+namespace {
+// Downloads each file of an offer under targetDir, each whole or not at all; false when the
+// worker was asked to stop. Raises on the first failure.
 bool DownloadFiles(const QStringList& files, const QString& baseUrl, const QString& targetDir,
                    const THttpOptions& http)
 {
@@ -45,7 +48,6 @@ bool DownloadFiles(const QStringList& files, const QString& baseUrl, const QStri
     return true;
 }
 
-namespace {
 // The signature of each file, each named when it cannot be had.
 bool DownloadSignatures(const QStringList& files, const QString& baseUrl, const TUpdateRequest& request)
 {
@@ -59,8 +61,10 @@ bool DownloadSignatures(const QStringList& files, const QString& baseUrl, const 
     }
     return true;
 }
-}
 
+// Downloads the offered files with their signatures into the request's update folder and keeps
+// them only when the signatures allow them: false when there was nothing to keep. Raises with
+// the reason when the offer is refused or a download fails; the folder is then empty.
 bool DownloadSignedUpdate(const QStringList& files, const QString& baseUrl, const TUpdateRequest& request)
 {
     // Refused before anything is fetched: without a key no file can be trusted.
@@ -82,6 +86,7 @@ bool DownloadSignedUpdate(const QStringList& files, const QString& baseUrl, cons
         throw;
     }
     return true;
+}
 }
 
 TCheckAppUpdateThread::TCheckAppUpdateThread(TUpdateRequest request, TUpdateResultEvent onUpdateLoaded,

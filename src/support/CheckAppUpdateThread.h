@@ -33,17 +33,10 @@ constexpr int ProgramBuildNumber = 2130;
 
 QString GetInstallInfo(const TUpdateInfo& info);
 QString UpdateCheckUrl(const TUpdateRequest& request);
-// Downloads each file of an offer under targetDir, each whole or not at all; false when the
-// worker was asked to stop. Raises on the first failure.
-bool DownloadFiles(const QStringList& files, const QString& baseUrl, const QString& targetDir,
-                   const THttpOptions& http);
-// Downloads the offered files with their signatures into the request's update folder and keeps
-// them only when the signatures allow them: false when there was nothing to keep. Raises with
-// the reason when the offer is refused or a download fails; the folder is then empty.
-bool DownloadSignedUpdate(const QStringList& files, const QString& baseUrl, const TUpdateRequest& request);
 
-// Asks the update service whether a newer version exists and downloads what it offers, on a
-// registered worker; the result or the error's text is delivered on the main thread.
+// Asks the update service whether a newer version exists and downloads what it offers, kept only
+// when signed as an update must be, on a registered worker; the result or the error's text is
+// delivered on the main thread.
 class TCheckAppUpdateThread {
 public:
     using TUpdateResultEvent = std::function<void(bool updateFound)>;

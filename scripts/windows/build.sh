@@ -16,6 +16,7 @@ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPEERGLOW_BUILD_TESTS=
   -DCMAKE_TOOLCHAIN_FILE="$deps/lib/cmake/Qt6/qt.toolchain.cmake" \
   -DPEERGLOW_UPDATE_PUBLIC_KEY="${PEERGLOW_UPDATE_PUBLIC_KEY:-}" \
   -Dpugixml_DIR="${dep[pugixml]}/lib/cmake/pugixml" -DSODIUM_ROOT="${dep[sodium]}" \
+  -DQt6Keychain_DIR="${dep[qtkeychain]}/lib/cmake/Qt6Keychain" \
   -DGTest_DIR="${dep[gtest]}/lib/cmake/GTest" >/dev/null
 cmake --build "$dir" --parallel "$(nproc)"
 

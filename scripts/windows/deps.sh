@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds what the Windows build links against, for x86_64-w64-mingw32, from Debian's own source
-# packages: Qt base (Widgets, Network over Schannel, SQL with SQLite), pugixml, libsodium and
-# GoogleTest.
+# packages: Qt base (Widgets, Network over Schannel, SQL with SQLite), pugixml, libsodium,
+# QtKeychain and GoogleTest.
 # Each library goes to a cache folder of its own, named after its own recipe, so that a changed or
 # added library costs only its own build; a complete folder is used as it is. The machine's apt
 # configuration is left as it is: the sources come through a private sources list made from the
@@ -97,6 +97,28 @@ build_sodium() {
   make -C "$src" -s install >/dev/null
 }
 
+# The password store's library, static, over the Credential Manager, against the Qt built above.
+# Its source is the tarball of Debian's archive, checked against its sum: the mirrors this builds
+# on serve no other (Debian 12's own 0.13.2 source is missing from them).
+qtkeychain_version=0.15.0
+qtkeychain_sha256=f4254dc8f0933b06d90672d683eab08ef770acd8336e44dfa030ce041dc2ca22
+build_qtkeychain() {
+  local prefix=$1 archive tarball=$work/qtkeychain.tar.gz
+  archive=$(apt-get indextargets --format '$(REPO_URI)' 'Created-By: Packages' | grep -v security | head -1)
+  curl -fsSL -o "$tarball" "${archive%/}/pool/main/q/qtkeychain/qtkeychain_${qtkeychain_version}.orig.tar.gz"
+  echo "$qtkeychain_sha256  $tarball" | sha256sum -c --quiet
+  tar -xzf "$tarball" -C "$work"
+  # Its Windows flags are MSVC's: GCC reads "/utf-8" as a file (and takes UTF-8 sources anyway).
+  sed -i 's|add_definitions( /utf-8 -DUNICODE )|add_definitions( -DUNICODE )|' \
+    "$work/qtkeychain-$qtkeychain_version/qtkeychain/CMakeLists.txt"
+  cmake -S "$work/qtkeychain-$qtkeychain_version" -B "$work/qtkeychain-build" \
+    $(cross "$qt_prefix/lib/cmake/Qt6/qt.toolchain.cmake" "$prefix") \
+    -DBUILD_WITH_QT6=ON -DBUILD_SHARED_LIBS=OFF -DBUILD_TRANSLATIONS=OFF -DBUILD_TESTING=OFF \
+    -DUSE_CREDENTIAL_STORE=ON
+  cmake --build "$work/qtkeychain-build" --parallel "$jobs"
+  cmake --install "$work/qtkeychain-build"
+}
+
 build_gtest() {
   local prefix=$1
   cmake -S /usr/src/googletest -B "$work/gtest-build" $(cross "$toolchain" "$prefix") \
@@ -122,11 +144,14 @@ dependency() {
     touch "$prefix/complete"
   fi
   echo "$name $prefix" >&3
+  declare -g "${name}_prefix=$prefix"
 }
 
 bash "$root/scripts/install-deps.sh" g++-mingw-w64-x86-64-posix libz-mingw-w64-dev dpkg-dev tcl perl patch cmake \
-  autoconf automake libtool ninja-build qt6-base-dev qt6-base-dev-tools googletest
+  autoconf automake libtool curl ninja-build qt6-base-dev qt6-base-dev-tools googletest
 dependency qt 6.4.2 "$root/scripts/windows/qt-thread-exit.patch"
 dependency pugixml 1.13
 dependency sodium 1.0.18
+# Built against that Qt: a new Qt is a new recipe.
+dependency qtkeychain "$qtkeychain_version" <(echo "$qt_prefix $qtkeychain_sha256")
 dependency gtest 1.12

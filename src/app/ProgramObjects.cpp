@@ -4,11 +4,13 @@
 #include "support/Directories.h"
 #include "support/DisplayVersion.h"
 #include "support/ProgramSettings.h"
+#include "support/SecretKeeper.h"
 #include "vk/AuthInfo.h"
 #include "vk/InstanceCounter.h"
 
 TProgramSettings* Settings = nullptr;
 TAuthInfo* AuthInfo = nullptr;
+TSecretKeeper* Secrets = nullptr;
 
 TProgramObjects::TProgramObjects()
 {
@@ -63,4 +65,9 @@ TApiAccess CurrentApiAccess()
     if (access.Live() && access.Token.isEmpty())
         access.Token = deployment.ServiceKey;
     return access;
+}
+
+QString SecretsNotice()
+{
+    return Secrets ? Secrets->Notice() : QString();
 }

@@ -7,6 +7,7 @@
 
 class TProgramSettings;
 class TAuthInfo;
+class TSecretKeeper;
 
 // The program-wide objects, made before any window in their fixed order and destroyed in the
 // reverse order: the display version, the worker registry, the settings, the account session,
@@ -23,6 +24,11 @@ public:
 // them; what the layers below need is taken from them here and handed down.
 extern TProgramSettings* Settings;
 extern TAuthInfo* AuthInfo;
+// Where the secrets are kept while the main window runs; none before and after (nor in tests
+// that make their own windows): the files hold them then.
+extern TSecretKeeper* Secrets;
+// What the user is told of where the secrets are: nothing while the store keeps them.
+QString SecretsNotice();
 
 // The outside addresses and the live API's choices as they are now: the [Deployment] values
 // of the settings with the user's [Service] choices where it fixes none (the compiled-in values

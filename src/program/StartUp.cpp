@@ -5,10 +5,12 @@
 #include "base/Exception.h"
 #include "base/Thread.h"
 #include "platform/Platform.h"
+#include "platform/SecretStore.h"
 #include "platform/SingleInstance.h"
 #include "support/Directories.h"
 #include "support/ErrorBox.h"
 #include "support/ProgramSettings.h"
+#include "support/SecretKeeper.h"
 #include "support/TextUtils.h"
 #include "support/UpdateInstaller.h"
 #include "ui/MainForm.h"
@@ -17,6 +19,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QMessageBox>
+#include <cstdio>
 #include <future>
 
 namespace {
@@ -58,6 +61,33 @@ void ShowErrorMessage(QObject* owner, const QString& text)
     box.exec();
 }
 
+// The secrets go to the system's password store while the window runs. The store is asked
+// once the application exists: it answers through the event loop of a thread of its own.
+class TKeptSecrets {
+public:
+    TKeptSecrets() : FKeeper(FStore, Settings->ProgramID())
+    {
+        Secrets = &FKeeper;
+        try {
+            Settings->TakeSecrets(&FKeeper);
+        } catch (const Exception& error) {
+            // The file could not be saved without them: it keeps them, the store has them too.
+            std::fprintf(stderr, "%s\n", error.what());
+        }
+    }
+    ~TKeptSecrets()
+    {
+        Settings->TakeSecrets(nullptr);
+        Secrets = nullptr;
+    }
+    TKeptSecrets(const TKeptSecrets&) = delete;
+    TKeptSecrets& operator=(const TKeptSecrets&) = delete;
+
+private:
+    TSecretStore FStore;
+    TSecretKeeper FKeeper;
+};
+
 int RunMainWindow(int argc, char** argv, TSingleInstance& instance)
 {
     // A long list takes as long to read as the window system and the window take to set up:
@@ -72,6 +102,7 @@ int RunMainWindow(int argc, char** argv, TSingleInstance& instance)
     InstallMainThreadDispatcher();
     int result = 0;
     {
+        TKeptSecrets secrets;
         TMainForm form(instance, !HasSwitch(QStringLiteral("-hidden")), [&storedPeople] { return storedPeople.get(); });
         SetTerminationHandler([&form] { form.CloseForGood(); });
         // Listening tells other processes that we run: the window and the handler exist by then.

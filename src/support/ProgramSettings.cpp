@@ -3,6 +3,7 @@
 #include "Clock.h"
 #include "DateTimeText.h"
 #include "IniFile.h"
+#include "SecretKeeper.h"
 
 #include <QFileInfo>
 
@@ -144,14 +145,55 @@ void TProgramSettings::Save()
 #define PEERGLOW_SETTING_SAVE_Kept(type, name, section, key)
 #define PEERGLOW_SETTING_SAVE_Stored(type, name, section, key) \
     WriteValue(ini, QStringLiteral(section), QStringLiteral(key), F##name);
+#define PEERGLOW_SETTING_SAVE_Secret(type, name, section, key) \
+    WriteValue(ini, QStringLiteral(section), QStringLiteral(key), FKeeper ? FKeeper->Keep(#name, F##name) : F##name);
 #define PEERGLOW_SETTING_SAVE(how, type, name, section, key, value, limit) \
     PEERGLOW_SETTING_SAVE_##how(type, name, section, key)
     PEERGLOW_SETTINGS(PEERGLOW_SETTING_SAVE)
 #undef PEERGLOW_SETTING_SAVE
+#undef PEERGLOW_SETTING_SAVE_Secret
 #undef PEERGLOW_SETTING_SAVE_Stored
 #undef PEERGLOW_SETTING_SAVE_Kept
-    // It holds the proxy's password and the service key.
+    // It may hold the proxy's password and the service key.
     ini.SaveToFile(FSettingsFile, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+void TProgramSettings::ForEachSecret(const std::function<void(const QString& name, QString& value)>& visit)
+{
+#define PEERGLOW_SETTING_VISIT_Kept(name)
+#define PEERGLOW_SETTING_VISIT_Stored(name)
+#define PEERGLOW_SETTING_VISIT_Secret(name) visit(QStringLiteral(#name), F##name);
+#define PEERGLOW_SETTING_VISIT(how, type, name, section, key, value, limit) PEERGLOW_SETTING_VISIT_##how(name)
+    PEERGLOW_SETTINGS(PEERGLOW_SETTING_VISIT)
+#undef PEERGLOW_SETTING_VISIT
+#undef PEERGLOW_SETTING_VISIT_Secret
+#undef PEERGLOW_SETTING_VISIT_Stored
+#undef PEERGLOW_SETTING_VISIT_Kept
+}
+
+void TProgramSettings::TakeSecrets(TSecretKeeper* keeper)
+{
+    FKeeper = keeper;
+    if (!keeper)
+        return;
+    bool moved = false;
+    ForEachSecret([&](const QString& name, QString& value) {
+        const TSecretKeeper::TTaken taken = keeper->Take(name, value);
+        value = taken.Value;
+        moved = moved || taken.Moved;
+    });
+    if (moved)
+        Save();
+}
+
+void TProgramSettings::RetryUnreadSecrets()
+{
+    if (!FKeeper)
+        return;
+    ForEachSecret([this](const QString& name, QString& value) {
+        if (FKeeper->Unread(name))
+            value = FKeeper->Take(name, QString()).Value;
+    });
 }
 
 TProxySettings TProgramSettings::Proxy() const

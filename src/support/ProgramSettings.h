@@ -6,11 +6,13 @@
 #include <QDateTime>
 #include <QString>
 #include <climits>
+#include <functional>
 
 // Every setting of Settings.ini, one row each, in the order they are read:
 //   X(how, type, property, section, key, default, limit)
 // "Stored" rows are written back by Save in this order; "Kept" rows are only read, and a save
-// keeps them as they stand in the file. The default is evaluated at each load.
+// keeps them as they stand in the file; "Secret" rows are stored like "Stored" ones, in the
+// system's password store once the settings are given a keeper. The default is evaluated at each load.
 #define PEERGLOW_SETTINGS(X)                                                                           \
     X(Stored, bool, AutoLoad, "General", "AutoLoad", true, NoLimit)                                    \
     X(Stored, bool, ShowOnlineNotifications, "General", "ShowNotifications", true, NoLimit)            \
@@ -29,11 +31,11 @@
     X(Stored, QString, ProxyHost, "Proxy", "Host", QString(), NoLimit)                                 \
     X(Stored, int, ProxyPort, "Proxy", "Port", 8080, NoLimit)                                          \
     X(Stored, QString, ProxyUsername, "Proxy", "Username", QString(), NoLimit)                         \
-    X(Stored, QString, ProxyPassword, "Proxy", "Password", QString(), NoLimit)                         \
+    X(Secret, QString, ProxyPassword, "Proxy", "Password", QString(), NoLimit)                         \
     X(Stored, QString, ApiVersion, "Service", "ApiVersion", QString(), NoLimit)                        \
     X(Stored, QString, AppID, "Service", "AppID", QString(), NoLimit)                                  \
     X(Stored, QString, RedirectUri, "Service", "RedirectUri", QString(), NoLimit)                      \
-    X(Stored, QString, ServiceKey, "Service", "ServiceKey", QString(), NoLimit)                        \
+    X(Secret, QString, ServiceKey, "Service", "ServiceKey", QString(), NoLimit)                        \
     X(Stored, int, FormHeight, "State", "FormHeight", 0, NoLimit)                                      \
     X(Stored, int, FormLeft, "State", "FormLeft", CentredPosition, NoLimit)                            \
     X(Stored, int, FormTop, "State", "FormTop", CentredPosition, NoLimit)                              \
@@ -42,6 +44,8 @@
     X(Stored, QString, ProgramID, "Info", "ProgramID", QString(), NoLimit)
 
 // The user's preferences and the program's small persistent state, kept in Settings.ini.
+class TSecretKeeper;
+
 class TProgramSettings {
 public:
     static constexpr int CentredPosition = INT_MIN;
@@ -50,14 +54,21 @@ public:
 
     void Load();
     void Save();
+    // From now on the secrets are kept by the keeper: the file's are moved to it (the file saved
+    // without them), the others read from it.
+    void TakeSecrets(TSecretKeeper* keeper);
+    // The secrets the keeper could not read are asked for again.
+    void RetryUnreadSecrets();
 
 #define PEERGLOW_SETTING_ACCESS_Kept(type, name) \
     type name() const { return F##name; }
 #define PEERGLOW_SETTING_ACCESS_Stored(type, name) \
     PEERGLOW_SETTING_ACCESS_Kept(type, name) void Set##name(const type& value) { F##name = value; }
+#define PEERGLOW_SETTING_ACCESS_Secret(type, name) PEERGLOW_SETTING_ACCESS_Stored(type, name)
 #define PEERGLOW_SETTING_ACCESS(how, type, name, section, key, value, limit) PEERGLOW_SETTING_ACCESS_##how(type, name)
     PEERGLOW_SETTINGS(PEERGLOW_SETTING_ACCESS)
 #undef PEERGLOW_SETTING_ACCESS
+#undef PEERGLOW_SETTING_ACCESS_Secret
 #undef PEERGLOW_SETTING_ACCESS_Stored
 #undef PEERGLOW_SETTING_ACCESS_Kept
 
@@ -74,8 +85,11 @@ public:
     TDeploymentValues Outside() const;
 
 private:
+    void ForEachSecret(const std::function<void(const QString& name, QString& value)>& visit);
+
     QString FSettingsFile;
     QString FAvatarsPath;
+    TSecretKeeper* FKeeper = nullptr;
     TDeploymentValues FDeployment;
 #define PEERGLOW_SETTING_FIELD(how, type, name, section, key, value, limit) type F##name {};
     PEERGLOW_SETTINGS(PEERGLOW_SETTING_FIELD)

@@ -96,6 +96,7 @@ private:
     void SaveAuthUsers();
     void UpdateAuthPanel();
     void ShowWhatIsMissing();
+    void RetryUnreadSecrets();
     void ApiProtocolChanged();
     void CheckMessages();
 

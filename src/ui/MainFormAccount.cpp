@@ -151,7 +151,7 @@ void TMainForm::SetAuthPanelFolded(bool folded)
 void TMainForm::LoadAuthUsers()
 {
     try {
-        AuthInfo->Load(AuthFilename(), QStringLiteral("0"));
+        AuthInfo->Load(AuthFilename(), QStringLiteral("0"), Secrets);
     } catch (const Exception& error) {
         std::fprintf(stderr, "%s\n", error.what());
     }
@@ -162,7 +162,7 @@ void TMainForm::LoadAuthUsers()
 void TMainForm::SaveAuthUsers()
 {
     try {
-        AuthInfo->Save(AuthFilename(), QStringLiteral("0"));
+        AuthInfo->Save(AuthFilename(), QStringLiteral("0"), Secrets);
     } catch (const Exception& error) {
         ShowError(error.Message());
     }
@@ -181,6 +181,8 @@ void TMainForm::UpdateAuthPanel()
     FUi->lblAuthUserName->setVisible(!name.isEmpty());
     FUi->lblDisconnect->setVisible(connected);
     FUi->lblHideAuthInfo->setVisible(!connected);
+    for (QWidget* panel : {FUi->pnlAuthInfo, FUi->pnlAuthInfoMini})
+        panel->setToolTip(SecretsNotice());
     // Today's API gives messages to approved applications only.
     FUi->Messages->setVisible(connected && Deployment().ApiVersion.isEmpty());
     ShowWhatIsMissing();
@@ -194,6 +196,15 @@ void TMainForm::ShowWhatIsMissing()
     FUi->lblConnectInfo->setText(missing ? MissingKeyText : FConnectInfoText);
     if (missing)
         SetAuthPanelFolded(false);
+}
+
+// A store that could not be read at the start is asked again at each refresh.
+void TMainForm::RetryUnreadSecrets()
+{
+    if (!Secrets)
+        return;
+    Settings->RetryUnreadSecrets();
+    AuthInfo->RetryUnreadSecrets(*Secrets);
 }
 
 // Each message goes on top as five lines; what the box held moves down.

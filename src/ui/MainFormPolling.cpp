@@ -26,6 +26,7 @@ void TMainForm::ActUpdateExecute()
     // One whole-list refresh at a time: a tick that finds one still running starts none.
     if (Refreshing())
         return;
+    RetryUnreadSecrets();
     const TApiAccess access = CurrentApiAccess();
     if (access.Live() && access.Token.isEmpty()) {
         SetStatus(QStringLiteral("Нет ключа доступа: подключите аккаунт или укажите сервисный ключ в настройках"));

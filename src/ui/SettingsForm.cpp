@@ -46,14 +46,14 @@ TSettingsForm::TSettingsForm(QWidget* parent) : QDialog(parent), FUi(std::make_u
     connect(FUi->Button1, &QPushButton::clicked, this, &QDialog::accept);
     connect(FUi->Button2, &QPushButton::clicked, this, &QDialog::reject);
 
+    ShowSecretsPlace();
     SetSystemFont(this);
     cbShowNotificationsClick();
     FitToFont(this);
     FSavedHeight = height();
     for (QWidget* below : {static_cast<QWidget*>(FUi->cbModernApi), static_cast<QWidget*>(FUi->gbService)})
         FBelowProxy.push_back({below, below->pos()});
-    for (QWidget* anchored : {static_cast<QWidget*>(FUi->Bevel1), static_cast<QWidget*>(FUi->Button1),
-                              static_cast<QWidget*>(FUi->Button2)})
+    for (QWidget* anchored : BottomControls())
         FBottomAnchored.push_back({anchored, anchored->pos()});
     UpdateGroups();
 }
@@ -126,6 +126,26 @@ void TSettingsForm::showEvent(QShowEvent* event)
     if (OnShow)
         OnShow(*this);
     UpdateGroups();
+}
+
+std::vector<QWidget*> TSettingsForm::BottomControls() const
+{
+    return {FUi->Bevel1, FUi->Button1, FUi->Button2};
+}
+
+// Only a store that failed is spoken of: the line and its room are there only then.
+void TSettingsForm::ShowSecretsPlace()
+{
+    const QString notice = SecretsNotice();
+    FUi->lblSecretsPlace->setText(notice);
+    FUi->lblSecretsPlace->setVisible(!notice.isEmpty());
+    if (notice.isEmpty())
+        return;
+    const int room = FUi->lblSecretsPlace->height() + 4;
+    FUi->gbService->resize(FUi->gbService->width(), FUi->gbService->height() + room);
+    for (QWidget* below : BottomControls())
+        below->move(below->pos() + QPoint(0, room));
+    resize(width(), height() + room);
 }
 
 void TSettingsForm::cbShowNotificationsClick()

@@ -34,6 +34,8 @@ protected:
 private:
     using TPlaces = std::vector<std::pair<QWidget*, QPoint>>;
 
+    std::vector<QWidget*> BottomControls() const;
+    void ShowSecretsPlace();
     void cbShowNotificationsClick();
     void UpdateGroups();
     void CopyServiceFrom(const TProgramSettings& settings);

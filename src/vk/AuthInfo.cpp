@@ -4,6 +4,7 @@
 #include "net/VKHttp.h"
 #include "support/Clock.h"
 #include "support/IniFile.h"
+#include "support/SecretKeeper.h"
 
 #include <QFile>
 #include <pugixml.hpp>
@@ -74,18 +75,50 @@ void TAuthInfo::SaveToIniFile(TIniFile& ini, const QString& section) const
     ini.WriteString(section, keys[2], QString::number(FTokenExpires.toSecsSinceEpoch()));
 }
 
-void TAuthInfo::Load(const QString& path, const QString& section)
+std::vector<TAuthInfo::TSecretField> TAuthInfo::SecretFields()
+{
+    return {{QStringLiteral("Token"), &FToken},
+            {QStringLiteral("Secret"), &FSecret},
+            {QStringLiteral("RefreshToken"), &FRefreshToken}};
+}
+
+void TAuthInfo::Load(const QString& path, const QString& section, TSecretKeeper* keeper)
 {
     if (QFile::exists(path))
         QFile::setPermissions(path, OwnerOnly);
     LoadFromIniFile(TIniFile::FromFile(path), section);
+    if (!keeper)
+        return;
+    bool moved = false;
+    for (const TSecretField& field : SecretFields()) {
+        const TSecretKeeper::TTaken taken = keeper->Take(field.Name, *field.Value);
+        *field.Value = taken.Value;
+        moved = moved || taken.Moved;
+    }
+    if (moved)
+        Save(path, section, keeper);
 }
 
-void TAuthInfo::Save(const QString& path, const QString& section) const
+void TAuthInfo::Save(const QString& path, const QString& section, TSecretKeeper* keeper)
 {
     TIniFile ini = TIniFile::FromFile(path);
     SaveToIniFile(ini, section);
+    if (keeper) {
+        for (const TSecretField& field : SecretFields()) {
+            const QString kept = keeper->Keep(field.Name, *field.Value);
+            // A key the session does not have stays out of the file.
+            if (ini.ValueExists(section, field.Name))
+                ini.WriteString(section, field.Name, kept);
+        }
+    }
     ini.SaveToFile(path, OwnerOnly);
+}
+
+void TAuthInfo::RetryUnreadSecrets(TSecretKeeper& keeper)
+{
+    for (const TSecretField& field : SecretFields())
+        if (keeper.Unread(field.Name))
+            *field.Value = keeper.Take(field.Name, QString()).Value;
 }
 
 QString TAuthInfo::GetMessagesUrl(const QDateTime& from, const QString& apiHost) const

@@ -10,6 +10,7 @@
 #include <vector>
 
 class TIniFile;
+class TSecretKeeper;
 
 // The connected VK account: its own person, the token and secret that sign every request, and
 // the last fetched unread messages.
@@ -38,8 +39,12 @@ public:
     void LoadFromIniFile(const TIniFile& ini, const QString& section);
     void SaveToIniFile(TIniFile& ini, const QString& section) const;
     // The session file, readable by its owner only (an existing one is tightened on loading).
-    void Load(const QString& path, const QString& section);
-    void Save(const QString& path, const QString& section) const;
+    // Given a keeper, the token, secret and refresh token are kept by it: the file's are moved
+    // to it on loading (the file saved without them), and the file holds what it says.
+    void Load(const QString& path, const QString& section, TSecretKeeper* keeper = nullptr);
+    void Save(const QString& path, const QString& section, TSecretKeeper* keeper = nullptr);
+    // The secrets the keeper could not read at loading are asked for again.
+    void RetryUnreadSecrets(TSecretKeeper& keeper);
 
     // Fetches the messages sent since the moment into Messages; raises on failure.
     void GetUnreadMessages(const QDateTime& from, const TApiAccess& access);
@@ -47,6 +52,12 @@ public:
     void LoadMessagesFromXML(const QString& xml);
 
 private:
+    struct TSecretField {
+        QString Name;
+        QString* Value;
+    };
+    std::vector<TSecretField> SecretFields();
+
     QString FToken;
     QString FSecret;
     QString FRefreshToken;

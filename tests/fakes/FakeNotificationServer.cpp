@@ -1,15 +1,37 @@
 #include "FakeNotificationServer.h"
 
 #include <QDBusMessage>
+#include <QFile>
 
 namespace {
 const QString Service = "org.freedesktop.Notifications";
 const QString Path = "/org/freedesktop/Notifications";
+
+// The session bus of the system's own configuration, less its service directories.
+const QByteArray BusConfig = R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <keep_umask/>
+  <listen>unix:tmpdir=/tmp</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+)";
 }
 
 TPrivateSessionBus::TPrivateSessionBus() : FOldAddress(qgetenv("DBUS_SESSION_BUS_ADDRESS"))
 {
-    FDaemon.start("dbus-daemon", {"--session", "--nofork", "--print-address"});
+    const QString config = FDir.filePath("session.conf");
+    QFile file(config);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(BusConfig);
+    file.close();
+    FDaemon.start("dbus-daemon", {"--config-file=" + config, "--nofork", "--print-address"});
     if (FDaemon.waitForStarted() && FDaemon.waitForReadyRead(5000))
         FAddress = QString::fromUtf8(FDaemon.readLine()).trimmed();
     qputenv("DBUS_SESSION_BUS_ADDRESS", FAddress.toUtf8());

@@ -4,10 +4,13 @@
 #include <QObject>
 #include <QProcess>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QVariantMap>
 #include <vector>
 
-// A session bus of the test's own (a real dbus-daemon), the session's while this lives.
+// A session bus of the test's own (a real dbus-daemon), the session's while this lives. It starts
+// no service on demand: what a test needs on it, the test starts (with its home in the test's
+// folder), and a service it did not start is simply absent.
 class TPrivateSessionBus {
 public:
     TPrivateSessionBus();
@@ -18,6 +21,7 @@ public:
     QString Address() const { return FAddress; }
 
 private:
+    QTemporaryDir FDir;
     QProcess FDaemon;
     QString FAddress;
     QByteArray FOldAddress;

@@ -169,6 +169,41 @@ TEST_F(AccountTest, SigningInWithVkIdStoresTheSessionAndTheNextRefreshUsesIt)
     EXPECT_EQ(FApi.Requests().back().Header("Authorization"), "Bearer access-1");
 }
 
+// A session with a password store: the account's keys are kept there and nowhere in the files,
+// serve after a restart, and go with the account.
+TEST_F(AccountTest, AVkIdAccountsKeysAreKeptInThePasswordStoreOnly)
+{
+    const TTestKeyring& keyring = UsePasswordStore(TTestKeyring::TStore::Running);
+    ASSERT_TRUE(keyring.Running());
+    TFakeVkId vkId(42);
+    FApi.SetLiveTokens({"access-1"});
+    StartLive(vkId);
+    ASSERT_TRUE(SubmitLogin(vkId, OpenLogin()));
+    ASSERT_TRUE(WaitUntilLoginEnded());
+    ASSERT_TRUE(WaitUntil([] { return AuthInfo->Connected(); }));
+    ASSERT_TRUE(WaitForRefresh());
+    EXPECT_EQ(keyring.Lookup(EntryKey("Token")), "access-1");
+    EXPECT_EQ(keyring.Lookup(EntryKey("RefreshToken")), "refresh-1");
+    const TIniFile stored = TIniFile::FromFile(AuthFile());
+    EXPECT_EQ(stored.ReadString("0", "Token", "(none)"), "");
+    EXPECT_EQ(stored.ReadString("0", "RefreshToken", "(none)"), "");
+    EXPECT_EQ(stored.ReadString("0", "DeviceID", ""), TFakeVkId::DeviceID);
+    for (const QString& file : {AuthFile(), FDir.path() + "/Settings.ini"})
+        for (const char* secret : {"access-1", "refresh-1"})
+            EXPECT_FALSE(ReadFile(file).contains(secret)) << file.toStdString() << ": " << secret;
+
+    Restart();
+    EXPECT_EQ(AuthInfo->Token(), "access-1");
+    EXPECT_EQ(AuthInfo->RefreshToken(), "refresh-1");
+    const size_t before = FApi.Requests().size();
+    ASSERT_TRUE(WaitUntil([&] { return FApi.Requests().size() > before && ThreadManager->Count() == 0; }));
+    EXPECT_EQ(FApi.Requests().back().Header("Authorization"), "Bearer access-1");
+
+    QTest::mouseClick(Control<QLabel>("lblDisconnect"), Qt::LeftButton);
+    EXPECT_EQ(keyring.Lookup(EntryKey("Token")), QString());
+    EXPECT_EQ(keyring.Lookup(EntryKey("RefreshToken")), QString());
+}
+
 TEST_F(AccountTest, AVkIdRedirectWithAnotherStateConnectsNothing)
 {
     TFakeVkId vkId(42);

@@ -5,10 +5,13 @@
 #include "fakes/FakeVkApi.h"
 #include "fakes/RecordingTrayPlatform.h"
 #include "fakes/TestFiles.h"
+#include "fakes/TestKeyring.h"
 #include "fakes/TestCertificates.h"
+#include "platform/SecretStore.h"
 #include "platform/SingleInstance.h"
 #include "support/Directories.h"
 #include "support/ProgramSettings.h"
+#include "support/SecretKeeper.h"
 #include "ui/MainForm.h"
 #include "vk/VKStoredUser.h"
 
@@ -36,6 +39,11 @@ protected:
     void TearDown() override
     {
         EndWindow();
+        Secrets = nullptr;
+        FKeeper.reset();
+        // The store's thread ends before its bus does.
+        FStore.reset();
+        FKeyring.reset();
         SetTrayPlatformMaker({});
         FObjects.reset();
         OverrideUserDataDir({});
@@ -64,8 +72,19 @@ protected:
                            .toUtf8());
         settings.close();
         Settings->Load();
+        TakeSecrets();
         FForm = std::make_unique<TMainForm>(FInstance, false);
     }
+    // From the next start on, the secrets are the session's password store's, as in the program,
+    // on a session of the test's own whose store runs or is absent.
+    TTestKeyring& UsePasswordStore(TTestKeyring::TStore store)
+    {
+        FKeyring = std::make_unique<TTestKeyring>(store);
+        FStore = std::make_unique<TSecretStore>();
+        return *FKeyring;
+    }
+    static constexpr const char* Installation = "test-install";
+    static QString EntryKey(const QString& name) { return QString("Peerglow/%1/%2").arg(Installation, name); }
     // Ends the window as the program does and starts it again over the same files.
     void Restart()
     {
@@ -73,7 +92,17 @@ protected:
         FObjects.reset();
         FObjects = std::make_unique<TProgramObjects>();
         Settings->Load();
+        TakeSecrets();
         FForm = std::make_unique<TMainForm>(FInstance, false);
+    }
+    // As the program's start does, with a keeper of its own.
+    void TakeSecrets()
+    {
+        if (!FStore)
+            return;
+        FKeeper = std::make_unique<TSecretKeeper>(*FStore, Installation);
+        Secrets = FKeeper.get();
+        Settings->TakeSecrets(FKeeper.get());
     }
     // A refresh cut off by the window's end frees its people on its own thread: let it finish
     // before the program-wide objects go.
@@ -140,5 +169,8 @@ protected:
     TFakeVkApi FApi;
     std::unique_ptr<TProgramObjects> FObjects;
     TSingleInstance FInstance;
+    std::unique_ptr<TTestKeyring> FKeyring;
+    std::unique_ptr<TSecretStore> FStore;
+    std::unique_ptr<TSecretKeeper> FKeeper;
     std::unique_ptr<TMainForm> FForm;
 };

@@ -1,4 +1,5 @@
 #include "MainFormFixture.h"
+#include "TextFits.h"
 
 #include "support/IniFile.h"
 #include "ui/SettingsForm.h"
@@ -158,4 +159,62 @@ TEST_F(ServiceSettingsTest, WithoutAKeyThePanelSaysWhatIsMissingAndTheLoginOpens
     Action("Подключить аккаунт...")->trigger();
     EXPECT_EQ(Balloon(), "Для входа через VK ID укажите ID приложения и адрес возврата в настройках");
     EXPECT_TRUE(FForm->isEnabled()); // no login window took the input
+}
+
+// No password store on the session: the service key stays in Settings.ini, and the dialog and
+// the account panel say so.
+TEST_F(ServiceSettingsTest, WithoutAPasswordStoreTheKeyStaysInItsFileAndTheWindowsSaySo)
+{
+    const QString notice = "Ключи хранятся в файле: хранилище паролей недоступно";
+    TSettingsForm before;
+    UsePasswordStore(TTestKeyring::TStore::Absent);
+    Start("", "[Service]\nApiVersion=5.199\nServiceKey=user-key\n");
+    before.CopyFrom(*Settings);
+    EXPECT_EQ(TIniFile(ReadFile(FDir.path() + "/Settings.ini")).ReadString("Service", "ServiceKey", ""), "user-key");
+    EXPECT_EQ(Settings->ServiceKey(), "user-key");
+    EXPECT_EQ(Control<QWidget>(*FForm, "pnlAuthInfo")->toolTip(), notice);
+    TSettingsForm dialog;
+    dialog.CopyFrom(*Settings);
+    dialog.show();
+    QLabel* line = Control<QLabel>(dialog, "lblSecretsPlace");
+    EXPECT_TRUE(line->isVisible());
+    EXPECT_EQ(line->text(), notice);
+    // Under the key, inside its group, which the dialog makes room for.
+    EXPECT_GT(line->y(), Control<QLineEdit>(dialog, "edtServiceKey")->y());
+    EXPECT_LT(line->geometry().bottom(), Control<QGroupBox>(dialog, "gbService")->height());
+    EXPECT_GT(dialog.height(), before.height());
+    EXPECT_EQ(TTextFits::Problems(&dialog), "");
+}
+
+// A session with a store: what the dialog saves goes there, and clearing the key removes it.
+TEST_F(ServiceSettingsTest, TheDialogsKeysGoToThePasswordStoreAndClearingOneRemovesIt)
+{
+    const TTestKeyring& keyring = UsePasswordStore(TTestKeyring::TStore::Running);
+    ASSERT_TRUE(keyring.Running());
+    Start();
+    EXPECT_EQ(Control<QWidget>(*FForm, "pnlAuthInfo")->toolTip(), "");
+    const auto save = [](const QString& key) {
+        OnNextModal([key](QWidget& dialog) {
+            EXPECT_FALSE(Control<QLabel>(dialog, "lblSecretsPlace")->isVisible());
+            if (!Control<QCheckBox>(dialog, "cbModernApi")->isChecked())
+                Control<QCheckBox>(dialog, "cbModernApi")->click();
+            Edit(dialog, "edtProxyPassword")->setText("proxy-password");
+            Type(dialog, "edtServiceKey", key);
+            Control<QPushButton>(dialog, "Button1")->click();
+        });
+    };
+    save("user-key");
+    Action("Настройки...")->trigger();
+    const QByteArray settings = ReadFile(FDir.path() + "/Settings.ini");
+    EXPECT_FALSE(settings.contains("user-key")) << settings.constData();
+    EXPECT_FALSE(settings.contains("proxy-password")) << settings.constData();
+    EXPECT_EQ(keyring.Lookup(EntryKey("ServiceKey")), "user-key");
+    EXPECT_EQ(keyring.Lookup(EntryKey("ProxyPassword")), "proxy-password");
+
+    Restart();
+    EXPECT_EQ(Settings->ServiceKey(), "user-key");
+    save("");
+    Action("Настройки...")->trigger();
+    EXPECT_EQ(keyring.Lookup(EntryKey("ServiceKey")), QString());
+    EXPECT_EQ(Settings->ServiceKey(), "");
 }

@@ -1,0 +1,157 @@
+#include "ProgramProcess.h"
+
+#include "fakes/FakeVkApi.h"
+#include "fakes/TestCertificates.h"
+#include "fakes/TestKeyring.h"
+#include "support/IniFile.h"
+
+#include <QDeadlineTimer>
+#include <QDirIterator>
+#include <QFile>
+#include <QThread>
+#include <gtest/gtest.h>
+
+namespace {
+const QString Installation = "install-1";
+// The secrets an earlier build kept in its files, and their places there.
+struct TFileSecret {
+    const char* File;
+    const char* Section;
+    const char* Key;
+    const char* Entry;
+    const char* Value;
+};
+const TFileSecret FileSecrets[] = {
+    {"Auth.ini", "0", "Token", "Token", "token-of-an-earlier-build"},
+    {"Auth.ini", "0", "Secret", "Secret", "secret-of-an-earlier-build"},
+    {"Settings.ini", "Proxy", "Password", "ProxyPassword", "proxy-password"},
+    {"Settings.ini", "Service", "ServiceKey", "ServiceKey", "service-key"},
+};
+
+QString EntryKey(const char* entry)
+{
+    return QString("Peerglow/%1/%2").arg(Installation, entry);
+}
+
+bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 20000)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(100);
+    }
+    return true;
+}
+}
+
+// The real program with the account and keys of an earlier build in its files, on a session
+// whose password store runs, is absent, or refuses.
+class KeptSecrets : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        FApi.SetPeople({TFakePerson::Named(7, true)});
+        ASSERT_TRUE(FInstall.StorePerson(7));
+        FInstall.WriteSettings(("[General]\nAutoLoad=0\nUpdateInterval=3\nAudioNotification=0\nDisableUpdates=1\n"
+                                "[Proxy]\nEnabled=0\nPassword=proxy-password\n[Service]\nServiceKey=service-key\n"
+                                "[Info]\nProgramID=" + Installation + "\n[Deployment]\nApiHost=" + FApi.HostPort()
+                                + "\nCAFile=" + TTestCertificates::Shared().CAFile() + "\n")
+                                   .toUtf8());
+        WriteAuth("token-of-an-earlier-build", "secret-of-an-earlier-build");
+    }
+    QString DataFile(const char* name) const { return FInstall.Root() + "/UserData/" + name; }
+    void WriteAuth(const QString& token, const QString& secret) const
+    {
+        QFile file(DataFile("Auth.ini"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QString("[0]\nProfileID=5\nPageID=id5\nName=Владелец\nToken=%1\nSecret=%2\n").arg(token, secret).toUtf8());
+    }
+    QString FileValue(const TFileSecret& secret) const
+    {
+        return TIniFile::FromFile(DataFile(secret.File)).ReadString(secret.Section, secret.Key, "(none)");
+    }
+    // The users.get requests signed with this token so far.
+    int RequestsWithToken(const QString& token) const
+    {
+        int count = 0;
+        for (const TFakeRequest& request : FApi.Requests())
+            count += request.Path.find("users.get") != std::string::npos
+                && request.Target.find("access_token=" + token.toStdString()) != std::string::npos;
+        return count;
+    }
+    // Every file under UserData that holds one of the secrets.
+    QStringList FilesHoldingSecrets() const
+    {
+        QStringList holding;
+        QDirIterator files(FInstall.Root() + "/UserData", QDir::Files, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            QFile file(files.next());
+            const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+            for (const TFileSecret& secret : FileSecrets)
+                if (bytes.contains(secret.Value))
+                    holding << file.fileName() + ": " + secret.Value;
+        }
+        return holding;
+    }
+    QProcess& StartAndWaitForARefresh(const QString& token)
+    {
+        const int before = RequestsWithToken(token);
+        QProcess& program = FInstall.Start({"-hidden"});
+        EXPECT_TRUE(WaitUntil([&] { return RequestsWithToken(token) > before; }))
+            << "no refresh signed with " << token.toStdString();
+        return program;
+    }
+    void Exit(QProcess& program)
+    {
+        EXPECT_TRUE(FInstall.SendMessage("exit"));
+        EXPECT_TRUE(program.waitForFinished(10000));
+    }
+
+public: // read by the lambdas of the tables
+    TFakeVkApi FApi;
+    TProgramInstall FInstall;
+};
+
+TEST_F(KeptSecrets, AnEarlierBuildsKeysMoveIntoTheStoreAndServeAfterARestart)
+{
+    TTestKeyring keyring;
+    ASSERT_TRUE(keyring.Running());
+    QProcess& first = StartAndWaitForARefresh("token-of-an-earlier-build");
+    ASSERT_TRUE(WaitUntil([&] { return FilesHoldingSecrets().isEmpty(); })) << FilesHoldingSecrets().join("\n").toStdString();
+    for (const TFileSecret& secret : FileSecrets) {
+        EXPECT_EQ(keyring.Lookup(EntryKey(secret.Entry)), secret.Value) << secret.Entry;
+        EXPECT_EQ(FileValue(secret), "") << secret.Key;
+    }
+    EXPECT_EQ(TIniFile::FromFile(DataFile("Auth.ini")).ReadInteger("0", "ProfileID", 0), 5);
+    Exit(first);
+    EXPECT_EQ(FilesHoldingSecrets(), QStringList());
+
+    // The files hold no token now: a refresh signed with it took it from the store.
+    Exit(StartAndWaitForARefresh("token-of-an-earlier-build"));
+    EXPECT_EQ(FilesHoldingSecrets(), QStringList());
+}
+
+// No store, and a store that takes nothing: the files keep every secret and the program works
+// from them.
+TEST_F(KeptSecrets, AStoreThatIsAbsentOrRefusesLeavesEveryKeyInItsFile)
+{
+    struct TCase {
+        const char* name;
+        TTestKeyring::TStore store;
+        bool locked;
+    };
+    for (const TCase& c : {TCase {"absent", TTestKeyring::TStore::Absent, false},
+                           TCase {"locked", TTestKeyring::TStore::Running, true}}) {
+        SCOPED_TRACE(c.name);
+        TTestKeyring keyring(c.store);
+        if (c.locked) {
+            ASSERT_TRUE(keyring.Lock());
+        }
+        Exit(StartAndWaitForARefresh("token-of-an-earlier-build"));
+        for (const TFileSecret& secret : FileSecrets) {
+            EXPECT_EQ(FileValue(secret), secret.Value) << secret.Key;
+            EXPECT_EQ(keyring.Lookup(EntryKey(secret.Entry)), QString()) << secret.Entry;
+        }
+    }
+}

@@ -91,8 +91,10 @@ void TAuthInfo::Load(const QString& path, const QString& section, TSecretKeeper*
         return;
     bool moved = false;
     for (const TSecretField& field : SecretFields()) {
+        // What the store holds for a file of no session (lost or replaced) is a leftover: removed.
+        const bool leftover = !Connected() && field.Value->isEmpty();
         const TSecretKeeper::TTaken taken = keeper->Take(field.Name, *field.Value);
-        *field.Value = taken.Value;
+        *field.Value = leftover ? keeper->Keep(field.Name, QString()) : taken.Value;
         moved = moved || taken.Moved;
     }
     if (moved)

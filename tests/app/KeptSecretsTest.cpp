@@ -2,6 +2,7 @@
 
 #include "fakes/FakeVkApi.h"
 #include "fakes/TestCertificates.h"
+#include "fakes/TestFiles.h"
 #include "fakes/TestKeyring.h"
 #include "support/IniFile.h"
 
@@ -154,4 +155,50 @@ TEST_F(KeptSecrets, AStoreThatIsAbsentOrRefusesLeavesEveryKeyInItsFile)
             EXPECT_EQ(keyring.Lookup(EntryKey(secret.Entry)), QString()) << secret.Entry;
         }
     }
+}
+
+// A store that cannot be read at the start is asked again at each refresh: nothing is deleted or
+// disconnected meanwhile, and once it answers the account's token serves. Today's API sends
+// nothing without a token, so the first request with it is the proof.
+TEST_F(KeptSecrets, AStoreThatAnswersOnlyLaterIsAskedAgainAndNothingIsLostMeanwhile)
+{
+    TTestKeyring keyring;
+    ASSERT_TRUE(keyring.Store(EntryKey("Token"), "access-1"));
+    keyring.Stop();
+    FApi.SetLiveToken("access-1");
+    FInstall.WriteSettings(("[General]\nAutoLoad=0\nUpdateInterval=3\nAudioNotification=0\nDisableUpdates=1\n"
+                            "[Service]\nApiVersion=5.199\n[Info]\nProgramID=" + Installation + "\n[Deployment]\nApiHost="
+                            + FApi.HostPort() + "\nCAFile=" + TTestCertificates::Shared().CAFile() + "\n")
+                               .toUtf8());
+    WriteAuth("", "");
+    const QByteArray auth = ReadTestFile(DataFile("Auth.ini"));
+    QProcess& program = FInstall.Start({"-hidden"});
+    ASSERT_TRUE(FInstall.WaitUntilListening());
+    QThread::msleep(4000); // a refresh's tick without the store
+    EXPECT_TRUE(FApi.Requests().empty());
+
+    keyring.Start();
+    ASSERT_TRUE(keyring.Running());
+    EXPECT_TRUE(WaitUntil([&] {
+        const std::vector<TFakeRequest> requests = FApi.Requests();
+        return !requests.empty() && requests.back().Header("Authorization") == "Bearer access-1";
+    }));
+    Exit(program);
+    EXPECT_EQ(ReadTestFile(DataFile("Auth.ini")), auth);
+    EXPECT_EQ(keyring.Lookup(EntryKey("Token")), "access-1");
+}
+
+// The store's keys of a session the files no longer have (Auth.ini lost, or replaced by one of no
+// account) are leftovers: never sent, and removed.
+TEST_F(KeptSecrets, KeysOfASessionTheFilesNoLongerHaveAreRemovedUnused)
+{
+    TTestKeyring keyring;
+    ASSERT_TRUE(keyring.Store(EntryKey("Token"), "token-of-a-lost-file"));
+    ASSERT_TRUE(QFile::remove(DataFile("Auth.ini")));
+    const int before = FApi.Requests().size();
+    QProcess& program = FInstall.Start({"-hidden"});
+    ASSERT_TRUE(WaitUntil([&] { return int(FApi.Requests().size()) > before; }));
+    Exit(program);
+    EXPECT_EQ(keyring.Lookup(EntryKey("Token")), QString());
+    EXPECT_EQ(RequestsWithToken("token-of-a-lost-file"), 0);
 }

@@ -19,15 +19,25 @@ TTestKeyring::TTestKeyring(TStore store)
     for (const char* folder : {"home", "run"})
         QDir(FDir.path()).mkdir(folder);
     QFile::setPermissions(FDir.filePath("run"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    if (store == TStore::Absent)
-        return;
+    if (store == TStore::Running)
+        Start();
+}
+
+TTestKeyring::~TTestKeyring()
+{
+    Stop();
+}
+
+void TTestKeyring::Start()
+{
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("HOME", FDir.filePath("home"));
     environment.insert("XDG_RUNTIME_DIR", FDir.filePath("run"));
     environment.insert("DBUS_SESSION_BUS_ADDRESS", FBus.Address());
     FDaemon.setProcessEnvironment(environment);
     FDaemon.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    // It reads the login keyring's password from its input, makes that keyring and unlocks it.
+    // It reads the login keyring's password from its input, makes that keyring or opens the one
+    // it made before, and unlocks it.
     FDaemon.start("gnome-keyring-daemon", {"--foreground", "--unlock", "--components=secrets"});
     FDaemon.waitForStarted();
     FDaemon.write(Password);
@@ -38,10 +48,15 @@ TTestKeyring::TTestKeyring(TStore store)
         QThread::msleep(50);
 }
 
-TTestKeyring::~TTestKeyring()
+void TTestKeyring::Stop()
 {
+    if (FDaemon.state() == QProcess::NotRunning)
+        return;
     FDaemon.kill();
     FDaemon.waitForFinished();
+    QDeadlineTimer deadline(10000);
+    while (!deadline.hasExpired() && Running())
+        QThread::msleep(50);
 }
 
 bool TTestKeyring::Running() const

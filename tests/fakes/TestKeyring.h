@@ -18,6 +18,9 @@ public:
     TTestKeyring(const TTestKeyring&) = delete;
     TTestKeyring& operator=(const TTestKeyring&) = delete;
 
+    // Starts the store (again: its keyrings are kept in the test's folder), or ends it.
+    void Start();
+    void Stop();
     // The store answers on the bus.
     bool Running() const;
     // The program's entry of that key (secret-tool lookup), null when there is none.

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QThread>
 #include <QUrl>
+#include <map>
 #include <gtest/gtest.h>
 #include <windows.h>
 // after windows.h, which it builds on
@@ -125,16 +126,18 @@ TEST(WindowsLogin, TheAddressTheBrowserEndsOnConnectsTheAccount)
         QString Deployment;
         QString Caption; // of the main window before the login
         QStringList Stored; // in Auth.ini
+        std::map<QString, QByteArray> Kept; // in the Credential Manager: the entries' first bytes
     } cases[] = {
         {"VK ID", "ApiVersion=5.199\nIdHost=" + vkId + "\nAppID=51234\nRedirectUri=https://peerglow.invalid/vkid\n",
          "Нет ключа доступа: подключите аккаунт или укажите сервисный ключ в настройках",
-         {"ProfileID=2", "RefreshToken=refresh-", "DeviceID=device-7"}},
-        {"the old OAuth pages", "OAuthHost=" + oauth + "\n", "2 пользователя онлайн",
-         {"ProfileID=2", "Token=tok", "Secret=sec"}},
+         {"ProfileID=2", "DeviceID=device-7"}, {{"Token", "access-"}, {"RefreshToken", "refresh-"}}},
+        {"the old OAuth pages", "OAuthHost=" + oauth + "\n", "2 пользователя онлайн", {"ProfileID=2"},
+         {{"Token", "tok"}, {"Secret", "sec"}}},
     };
     const TBrowserProbe browser;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Case);
+        ForgetStoredSecrets();
         TWindowsProgram program;
         // The account panel unfolded: its connect button is the window's first control.
         const QByteArray settings = QByteArray(QuietSettings).replace("[General]\n", "[General]\nAuthInfoPanelHidden=0\n");
@@ -173,6 +176,10 @@ TEST(WindowsLogin, TheAddressTheBrowserEndsOnConnectsTheAccount)
             const QString stored = QString::fromUtf8(ReadTestFile(auth));
             return std::all_of(c.Stored.begin(), c.Stored.end(), [&](const QString& line) { return stored.contains(line); });
         }, 20000)) << ReadTestFile(auth).toStdString();
+        for (const auto& [name, start] : c.Kept) {
+            EXPECT_TRUE(StoredSecret(name).startsWith(start)) << name.toStdString();
+            EXPECT_FALSE(ReadTestFile(auth).contains(StoredSecret(name))) << name.toStdString();
+        }
         EXPECT_TRUE(WaitFor([&] { return TWindowsProgram::VisibleCaptions(running.processId()).contains("2 пользователя онлайн"); },
                             20000))
             << TWindowsProgram::VisibleCaptions(running.processId()).join(" | ").toStdString();

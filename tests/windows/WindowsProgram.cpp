@@ -13,6 +13,7 @@
 #include <windows.h>
 // after windows.h, which they build on
 #include <tlhelp32.h>
+#include <wincred.h>
 #include <wincrypt.h>
 
 bool WaitFor(const std::function<bool()>& condition, int timeoutMs)
@@ -55,6 +56,29 @@ bool TrustAuthority(const QString& pemFile)
                                                         size, CERT_STORE_ADD_REPLACE_EXISTING, nullptr);
     CertCloseStore(store, 0);
     return added;
+}
+
+namespace {
+QString SecretTarget(const QString& name)
+{
+    return "Peerglow/{KEEP}/" + name;
+}
+}
+
+QByteArray StoredSecret(const QString& name)
+{
+    PCREDENTIALW credential = nullptr;
+    if (!CredReadW(reinterpret_cast<LPCWSTR>(SecretTarget(name).utf16()), CRED_TYPE_GENERIC, 0, &credential))
+        return {};
+    const QByteArray blob(reinterpret_cast<const char*>(credential->CredentialBlob), int(credential->CredentialBlobSize));
+    CredFree(credential);
+    return blob;
+}
+
+void ForgetStoredSecrets()
+{
+    for (const char* name : {"Token", "Secret", "RefreshToken", "ServiceKey", "ProxyPassword"})
+        CredDeleteW(reinterpret_cast<LPCWSTR>(SecretTarget(name).utf16()), CRED_TYPE_GENERIC, 0);
 }
 
 namespace {

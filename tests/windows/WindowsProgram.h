@@ -21,6 +21,13 @@ QStringList FilesBelow(const QString& folder);
 // Wine's TLS trusts only what its root store holds: a fake service's authority goes there.
 bool TrustAuthority(const QString& pemFile);
 
+// The Credential Manager's entry the program keeps a secret of that name in, for the
+// installation QuietSettings gives ({KEEP}), as any program of the user reads it; null when there
+// is none.
+QByteArray StoredSecret(const QString& name);
+// Removes every such entry: the prefix outlives a test.
+void ForgetStoredSecrets();
+
 // The Windows program with everything it loads (bin/, UserData/ beside it): a copy made from the
 // folder these tests run in, or one installed at a folder; and its processes, which are killed
 // when this goes away.

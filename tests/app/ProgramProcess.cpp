@@ -1,5 +1,6 @@
 #include "ProgramProcess.h"
 
+#include "fakes/ChildProcess.h"
 #include "fakes/TestFiles.h"
 
 #include <QDir>
@@ -9,8 +10,6 @@
 #include <QLocalSocket>
 #include <QThread>
 
-#include <csignal>
-#include <sys/prctl.h>
 #include <unistd.h>
 
 TProgramInstall::TProgramInstall()
@@ -51,9 +50,7 @@ QProcess& TProgramInstall::Start(const QStringList& arguments)
     auto process = std::make_unique<QProcess>();
     process->setProcessEnvironment(Environment());
     process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    // A test that dies takes the program with it: an orphan would keep the test's output open,
-    // and the test runner would wait for it until its time-out.
-    process->setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
+    EndWithTheTest(*process);
     process->start(Binary(), arguments);
     process->waitForStarted();
     FProcesses.push_back(std::move(process));

@@ -1,5 +1,7 @@
 #include "FakeNotificationServer.h"
 
+#include "ChildProcess.h"
+
 #include <QDBusMessage>
 #include <QFile>
 
@@ -31,6 +33,7 @@ TPrivateSessionBus::TPrivateSessionBus() : FOldAddress(qgetenv("DBUS_SESSION_BUS
     if (file.open(QIODevice::WriteOnly))
         file.write(BusConfig);
     file.close();
+    EndWithTheTest(FDaemon);
     FDaemon.start("dbus-daemon", {"--config-file=" + config, "--nofork", "--print-address"});
     if (FDaemon.waitForStarted() && FDaemon.waitForReadyRead(5000))
         FAddress = QString::fromUtf8(FDaemon.readLine()).trimmed();

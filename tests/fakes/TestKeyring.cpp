@@ -1,5 +1,7 @@
 #include "TestKeyring.h"
 
+#include "ChildProcess.h"
+
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
@@ -36,6 +38,7 @@ void TTestKeyring::Start()
     environment.insert("DBUS_SESSION_BUS_ADDRESS", FBus.Address());
     FDaemon.setProcessEnvironment(environment);
     FDaemon.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    EndWithTheTest(FDaemon);
     // It reads the login keyring's password from its input, makes that keyring or opens the one
     // it made before, and unlocks it.
     FDaemon.start("gnome-keyring-daemon", {"--foreground", "--unlock", "--components=secrets"});

@@ -1,9 +1,12 @@
 #include "VirtualDisplay.h"
 
+#include "ChildProcess.h"
+
 TVirtualDisplay::TVirtualDisplay()
 {
     // The server picks a free display number and writes it to its standard output. It must not
     // reset when its last client goes: a program connecting meanwhile would be refused.
+    EndWithTheTest(FServer);
     FServer.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
                                            QStringLiteral("0"), QStringLiteral("1280x1024x24"),
                                            QStringLiteral("-nolisten"), QStringLiteral("tcp"),

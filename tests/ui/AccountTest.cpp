@@ -7,6 +7,7 @@
 #include "vk/AuthInfo.h"
 #include "vk/SignApiUrl.h"
 
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -188,9 +189,12 @@ TEST_F(AccountTest, AVkIdAccountsKeysAreKeptInThePasswordStoreOnly)
     EXPECT_EQ(stored.ReadString("0", "Token", "(none)"), "");
     EXPECT_EQ(stored.ReadString("0", "RefreshToken", "(none)"), "");
     EXPECT_EQ(stored.ReadString("0", "DeviceID", ""), TFakeVkId::DeviceID);
-    for (const QString& file : {AuthFile(), FDir.path() + "/Settings.ini"})
+    QDirIterator files(FDir.path(), QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString file = files.next();
         for (const char* secret : {"access-1", "refresh-1"})
             EXPECT_FALSE(ReadFile(file).contains(secret)) << file.toStdString() << ": " << secret;
+    }
 
     Restart();
     EXPECT_EQ(AuthInfo->Token(), "access-1");

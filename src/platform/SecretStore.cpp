@@ -13,17 +13,17 @@ constexpr int AnswerTimeoutMs = 60000;
 // on that one thread: the library queues them in an object of the thread that made the first.
 TSecretAnswer RunJob(QKeychain::Job* job, const std::function<QString(QKeychain::Job*)>& value)
 {
-    TSecretAnswer answer {TSecretStatus::Failed, {}, QStringLiteral("Хранилище паролей не ответило")};
+    // A store that does not answer in time has failed.
+    TSecretAnswer answer {TSecretStatus::Failed, {}};
     QEventLoop loop;
     bool finished = false;
     QObject::connect(job, &QKeychain::Job::finished, &loop, [&](QKeychain::Job* done) {
         finished = true;
+        // Any other error, the library's "no backend" and "other" above all, is a store that failed.
         if (done->error() == QKeychain::NoError)
-            answer = {TSecretStatus::Ok, value(done), {}};
+            answer = {TSecretStatus::Ok, value(done)};
         else if (done->error() == QKeychain::EntryNotFound)
-            answer = {TSecretStatus::Missing, {}, {}};
-        else
-            answer = {TSecretStatus::Failed, {}, done->errorString()};
+            answer = {TSecretStatus::Missing, {}};
         loop.quit();
     });
     QTimer::singleShot(AnswerTimeoutMs, &loop, &QEventLoop::quit);

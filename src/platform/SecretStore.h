@@ -10,8 +10,6 @@ enum class TSecretStatus { Ok, Missing, Failed };
 struct TSecretAnswer {
     TSecretStatus Status = TSecretStatus::Failed;
     QString Value;
-    // Why it failed, as the store put it.
-    QString Error;
 };
 
 // The system's password store (the Secret Service on Linux, the Credential Manager on Windows),

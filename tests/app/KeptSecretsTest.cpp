@@ -54,12 +54,16 @@ protected:
     {
         FApi.SetPeople({TFakePerson::Named(7, true)});
         ASSERT_TRUE(FInstall.StorePerson(7));
-        FInstall.WriteSettings(("[General]\nAutoLoad=0\nUpdateInterval=3\nAudioNotification=0\nDisableUpdates=1\n"
-                                "[Proxy]\nEnabled=0\nPassword=proxy-password\n[Service]\nServiceKey=service-key\n"
-                                "[Info]\nProgramID=" + Installation + "\n[Deployment]\nApiHost=" + FApi.HostPort()
+        WriteSettings("[Proxy]\nEnabled=0\nPassword=proxy-password\n[Service]\nServiceKey=service-key\n");
+        WriteAuth("token-of-an-earlier-build", "secret-of-an-earlier-build");
+    }
+    // Quiet settings of this installation against the fake API, with these sections besides.
+    void WriteSettings(const QString& sections) const
+    {
+        FInstall.WriteSettings(("[General]\nAutoLoad=0\nUpdateInterval=3\nAudioNotification=0\nDisableUpdates=1\n" + sections
+                                + "[Info]\nProgramID=" + Installation + "\n[Deployment]\nApiHost=" + FApi.HostPort()
                                 + "\nCAFile=" + TTestCertificates::Shared().CAFile() + "\n")
                                    .toUtf8());
-        WriteAuth("token-of-an-earlier-build", "secret-of-an-earlier-build");
     }
     QString DataFile(const char* name) const { return FInstall.Root() + "/UserData/" + name; }
     void WriteAuth(const QString& token, const QString& secret) const
@@ -166,10 +170,7 @@ TEST_F(KeptSecrets, AStoreThatAnswersOnlyLaterIsAskedAgainAndNothingIsLostMeanwh
     ASSERT_TRUE(keyring.Store(EntryKey("Token"), "access-1"));
     keyring.Stop();
     FApi.SetLiveToken("access-1");
-    FInstall.WriteSettings(("[General]\nAutoLoad=0\nUpdateInterval=3\nAudioNotification=0\nDisableUpdates=1\n"
-                            "[Service]\nApiVersion=5.199\n[Info]\nProgramID=" + Installation + "\n[Deployment]\nApiHost="
-                            + FApi.HostPort() + "\nCAFile=" + TTestCertificates::Shared().CAFile() + "\n")
-                               .toUtf8());
+    WriteSettings("[Service]\nApiVersion=5.199\n");
     WriteAuth("", "");
     const QByteArray auth = ReadTestFile(DataFile("Auth.ini"));
     QProcess& program = FInstall.Start({"-hidden"});

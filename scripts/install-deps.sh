@@ -6,7 +6,7 @@ set -euo pipefail
 packages=("$@")
 [ $# -gt 0 ] || packages=(
   cmake ninja-build g++ pkg-config
-  qt6-base-dev qt6-image-formats-plugins libqt6sql6-sqlite qt6-translations-l10n
+  qt6-base-dev qt6-image-formats-plugins libqt6sql6-sqlite qt6-translations-l10n qt6-tools-dev qt6-l10n-tools
   qt6-multimedia-dev qt6-webengine-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-pulseaudio
   pulseaudio pulseaudio-utils
   libpugixml-dev libssl-dev zlib1g-dev libsodium-dev minisign qtkeychain-qt6-dev

@@ -21,19 +21,28 @@ OutFile "${OUTFILE}"
   !finalize '${SIGN} "%1"' = 0
 !endif
 InstallDir "$LOCALAPPDATA\Programs\Peerglow"
-VIProductVersion "${VERSION}"
-VIAddVersionKey /LANG=1049 "ProductName" "Peerglow"
-VIAddVersionKey /LANG=1049 "FileVersion" "${VERSION}"
-VIAddVersionKey /LANG=1049 "FileDescription" "Установка Peerglow"
-VIAddVersionKey /LANG=1049 "LegalCopyright" "Peerglow"
-
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
 !define MUI_FINISHPAGE_RUN "$INSTDIR\bin\peerglow.exe"
 !insertmacro MUI_PAGE_FINISH
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_INSTFILES
+; The installer speaks the language of Windows: Russian where it is Russian, English elsewhere.
+!insertmacro MUI_LANGUAGE "English"
 !insertmacro MUI_LANGUAGE "Russian"
+
+LangString RemoveData ${LANG_ENGLISH} "Remove the list of people and the settings too?"
+LangString RemoveData ${LANG_RUSSIAN} "Удалить также список людей и настройки?"
+
+VIProductVersion "${VERSION}"
+!macro VersionKeys LANGUAGE DESCRIPTION
+  VIAddVersionKey /LANG=${LANGUAGE} "ProductName" "Peerglow"
+  VIAddVersionKey /LANG=${LANGUAGE} "FileVersion" "${VERSION}"
+  VIAddVersionKey /LANG=${LANGUAGE} "FileDescription" "${DESCRIPTION}"
+  VIAddVersionKey /LANG=${LANGUAGE} "LegalCopyright" "Peerglow"
+!macroend
+!insertmacro VersionKeys ${LANG_ENGLISH} "Peerglow setup"
+!insertmacro VersionKeys ${LANG_RUSSIAN} "Установка Peerglow"
 
 Section
   ; A running copy is asked to save and end first: its files are about to be replaced.
@@ -65,7 +74,7 @@ Section "Uninstall"
   ${IfNot} ${Errors}
     RMDir /r "$INSTDIR\UserData"
   ${ElseIfNot} ${Silent}
-    MessageBox MB_YESNO|MB_ICONQUESTION "Удалить также список людей и настройки?" /SD IDNO IDNO keep
+    MessageBox MB_YESNO|MB_ICONQUESTION "$(RemoveData)" /SD IDNO IDNO keep
     RMDir /r "$INSTDIR\UserData"
     keep:
   ${EndIf}

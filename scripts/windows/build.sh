@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Cross-builds the program for 64-bit Windows into build/windows, whose bin/ then runs as it is:
-# peerglow.exe beside the Qt and MinGW libraries, the Qt plugins and Qt's Russian texts it needs.
+# peerglow.exe beside the Qt and MinGW libraries, the Qt plugins and Qt's own texts it needs.
 #   build.sh [DIR [TESTS]]   DIR: the build folder (build/windows); TESTS: ON builds the tests too
 # PEERGLOW_UPDATE_PUBLIC_KEY: the minisign public key whose signatures updates must carry.
 set -euo pipefail

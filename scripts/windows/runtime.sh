@@ -4,8 +4,13 @@
 program_plugins=(platforms/qwindows styles/qwindowsvistastyle imageformats/qjpeg imageformats/qgif imageformats/qico
   sqldrivers/qsqlite tls/qschannelbackend tls/qcertonlybackend)
 
-# Qt's own texts in Russian, from Debian's translations of the same Qt: into "translations" beside it.
-program_translations=(/usr/share/qt6/translations/qtbase_ru.qm)
+# Qt's own texts in each language the program speaks (Russian and those of translations/), from
+# Debian's translations of the same Qt: into "translations" beside it.
+program_translations=()
+for language in ru $(ls translations | sed -n 's/^peerglow_\(.*\)\.ts$/\1/p'); do
+  qt_texts=/usr/share/qt6/translations/qtbase_$language.qm
+  [ ! -f "$qt_texts" ] || [[ " ${program_translations[*]} " == *" $qt_texts "* ]] || program_translations+=("$qt_texts")
+done
 
 # add_imports DIR SEARCH... -- FILE...: copies into DIR every library that a FILE imports, and
 # those import in turn, when DIR lacks it and a SEARCH folder has it (the first that has it).

@@ -2,6 +2,7 @@
 
 #include "base/Exception.h"
 
+#include <QCoreApplication>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -17,7 +18,7 @@ QSqlDatabase Database(const QString& connection)
 
 void Raise(const QSqlError& error)
 {
-    throw Exception(QStringLiteral("История: %1").arg(error.text()));
+    throw Exception(QCoreApplication::translate("HistoryStore", "История: %1").arg(error.text()));
 }
 }
 

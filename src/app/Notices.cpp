@@ -1,8 +1,8 @@
 #include "Notices.h"
 
-#include "support/LastSeen.h"
 #include "vk/VKUsers.h"
 
+#include <QCoreApplication>
 #include <QFont>
 #include <QPainter>
 
@@ -16,7 +16,7 @@ QString JoinUserNames(const TVKUsers& users, const TNameOf& nameOf)
         if (i < n - 2)
             text += QStringLiteral(", ");
         else if (i == n - 2)
-            text += QStringLiteral(" и ");
+            text += QCoreApplication::translate("Notices", " и ");
     }
     return text;
 }
@@ -24,13 +24,10 @@ QString JoinUserNames(const TVKUsers& users, const TNameOf& nameOf)
 QString OnlineCountPhrase(int online, int listed)
 {
     if (listed == 0)
-        return QStringLiteral("В списке нет пользователей");
+        return QCoreApplication::translate("Notices", "В списке нет пользователей");
     if (online == 0)
-        return QStringLiteral("Онлайн никого нет");
-    return QStringLiteral("%1 %2 онлайн")
-        .arg(online)
-        .arg(PluralWord(online, QStringLiteral("пользовател"), QStringLiteral("ь"), QStringLiteral("я"),
-                        QStringLiteral("ей")));
+        return QCoreApplication::translate("Notices", "Онлайн никого нет");
+    return QCoreApplication::translate("Notices", "%n пользователей онлайн", nullptr, online);
 }
 
 QString OnlineTrayHint(const TVKUsers& list)
@@ -51,11 +48,13 @@ QString PresenceBalloonText(const TVKUsers& cameOnline, const TVKUsers& wentOffl
 {
     QString text;
     if (showOnline && cameOnline.Count() > 0)
-        text = JoinUserNames(cameOnline, nameOf) + QStringLiteral(" теперь онлайн");
+        text = QCoreApplication::translate("Notices", "%1 теперь онлайн", nullptr, cameOnline.Count())
+                   .arg(JoinUserNames(cameOnline, nameOf));
     if (showOffline && wentOffline.Count() > 0) {
         if (!text.isEmpty())
             text += QStringLiteral("\r\n\r\n");
-        text += JoinUserNames(wentOffline, nameOf) + QStringLiteral(" больше не онлайн");
+        text += QCoreApplication::translate("Notices", "%1 больше не онлайн", nullptr, wentOffline.Count())
+                    .arg(JoinUserNames(wentOffline, nameOf));
     }
     return text;
 }

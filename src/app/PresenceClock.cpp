@@ -3,6 +3,8 @@
 #include "support/Duration.h"
 #include "vk/VKUser.h"
 
+#include <QCoreApplication>
+
 void TPresenceClock::Observe(const TVKUser& user, bool changeSeen, const QDateTime& now)
 {
     TSeen& seen = FSeen[user.ProfileID()];
@@ -21,5 +23,7 @@ QString TPresenceClock::Note(const TVKUser& user, const QDateTime& now) const
     if (seen == FSeen.end() || seen->second.Online == user.Online() || !seen->second.Since.isValid())
         return {};
     const QString duration = FormatDuration(qMax<qint64>(0, seen->second.Since.secsTo(now)));
-    return user.Online() ? QStringLiteral(" (не было %1)").arg(duration) : QStringLiteral(" (в сети %1)").arg(duration);
+    return (user.Online() ? QCoreApplication::translate("PresenceClock", " (не было %1)")
+                          : QCoreApplication::translate("PresenceClock", " (в сети %1)"))
+        .arg(duration);
 }

@@ -2,6 +2,7 @@
 
 #include "Exception.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -10,7 +11,7 @@
 namespace {
 [[noreturn]] void RaiseWriteError(const QString& path, const QString& reason)
 {
-    throw Exception(QStringLiteral("Не удалось записать файл \"%1\": %2").arg(path, reason));
+    throw Exception(QCoreApplication::translate("FileIO", "Не удалось записать файл \"%1\": %2").arg(path, reason));
 }
 }
 
@@ -23,7 +24,8 @@ std::optional<QByteArray> ReadFileIfExists(const QString& path)
         return file.readAll();
     if (!file.exists())
         return std::nullopt;
-    throw Exception(QStringLiteral("Не удалось открыть файл \"%1\": %2").arg(path, file.errorString()));
+    throw Exception(QCoreApplication::translate("FileIO",
+                                                "Не удалось открыть файл \"%1\": %2").arg(path, file.errorString()));
 }
 
 void WriteFileAtomic(const QString& path, const QByteArray& data,
@@ -31,7 +33,7 @@ void WriteFileAtomic(const QString& path, const QByteArray& data,
 {
     const QString dir = QFileInfo(path).absolutePath();
     if (!QDir().mkpath(dir))
-        RaiseWriteError(path, QStringLiteral("не удалось создать папку"));
+        RaiseWriteError(path, QCoreApplication::translate("FileIO", "не удалось создать папку"));
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         RaiseWriteError(path, file.errorString());

@@ -1,5 +1,6 @@
 #include "DesktopNotices.h"
 
+#include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -68,7 +69,7 @@ void TDesktopNotices::Show(const QString& title, const QString& text, const QIma
     QDBusMessage call = QDBusMessage::createMethodCall(Service, Path, Service, QStringLiteral("Notify"));
     call << QStringLiteral("Peerglow") << FLastId << QStringLiteral("peerglow") << title
          << QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
-         << QStringList({OpenAction, QStringLiteral("Открыть")}) << hints << timeoutMs;
+         << QStringList({OpenAction, QCoreApplication::translate("DesktopNotices", "Открыть")}) << hints << timeoutMs;
     auto* watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(call), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* finished) {
         const QDBusPendingReply<uint> reply = *finished;

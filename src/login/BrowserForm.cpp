@@ -23,7 +23,7 @@ const QWebEnginePage::WebAction HiddenMenuActions[] = {
 
 TBrowserForm::TBrowserForm(const QString& stopAt, TLoginEnd end, const QString& caFile) : FStopAt(stopAt), FEnd(end)
 {
-    setWindowTitle(QStringLiteral("Подключение профайла"));
+    setWindowTitle(tr("Подключение профайла"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint);
     // A profile of its own, kept in memory: the login leaves nothing on disk but the token.
     auto* profile = new QWebEngineProfile(qApp); // outlives the page, which the window deletes

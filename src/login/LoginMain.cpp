@@ -3,6 +3,7 @@
 // login succeeded, and nothing when the window was closed.
 
 #include "BrowserForm.h"
+#include "support/ProgramLanguage.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -40,11 +41,15 @@ int main(int argc, char** argv)
     options.addOption({QStringLiteral("end-with-stdin"), QStringLiteral("End when standard input closes.")});
     options.addOption({QStringLiteral("hand-back-address"),
                        QStringLiteral("Print the redirect's whole address (a VK ID sign-in).")});
+    options.addOption({QStringLiteral("language"), QStringLiteral("The language of the window (ru, en)."),
+                       QStringLiteral("code")});
     options.addHelpOption();
     options.process(app);
     const QStringList arguments = options.positionalArguments();
     if (arguments.size() != 2)
         options.showHelp(2);
+    if (options.isSet(QStringLiteral("language")))
+        InstallLanguage(options.value(QStringLiteral("language")));
     if (options.isSet(QStringLiteral("end-with-stdin")))
         EndWithStandardInput(app);
 

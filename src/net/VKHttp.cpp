@@ -5,6 +5,7 @@
 #include "base/Cp1251.h"
 #include "base/Thread.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QHash>
 #include <QIODevice>
@@ -258,8 +259,10 @@ void TVKHttp_::Perform(const QString& url, const QByteArray& form,
     FLocation = QString::fromLatin1(reply->rawHeader("Location"));
     FContentType = QString::fromLatin1(reply->rawHeader("Content-Type"));
     switch (end) {
-    case TExchange::TEnd::TooLarge: throw Exception(QStringLiteral("Ответ сервера слишком велик"));
-    case TExchange::TEnd::SinkFailed: throw Exception(QStringLiteral("Не удалось сохранить ответ сервера"));
+    case TExchange::TEnd::TooLarge:
+        throw Exception(QCoreApplication::translate("VKHttp", "Ответ сервера слишком велик"));
+    case TExchange::TEnd::SinkFailed:
+        throw Exception(QCoreApplication::translate("VKHttp", "Не удалось сохранить ответ сервера"));
     case TExchange::TEnd::TimedOut: throw ESocketError(10060, QStringLiteral("Connection timed out."));
     case TExchange::TEnd::CutOff: throw Exception(QStringLiteral("Operation aborted."));
     case TExchange::TEnd::Finished: break;
@@ -318,18 +321,23 @@ QString GetHttpErrorText(const std::exception& error)
 {
     if (const auto* status = dynamic_cast<const EHttpStatusError*>(&error)) {
         if (status->ErrorCode() == 404)
-            return QStringLiteral("Такая страница не найдена на сайте");
+            return QCoreApplication::translate("VKHttp", "Такая страница не найдена на сайте");
         if (status->ErrorCode() == 500)
-            return QStringLiteral("На сервере произошел сбой");
+            return QCoreApplication::translate("VKHttp", "На сервере произошел сбой");
         // A proxy says so only in its reason phrase.
         if (status->Message().contains(QStringLiteral("Host not found")))
-            return QStringLiteral("Проблема с интернет-подключением либо сайт сейчас недоступен");
+            return QCoreApplication::translate("VKHttp",
+                                               "Проблема с интернет-подключением либо сайт сейчас недоступен");
     }
     if (const auto* socket = dynamic_cast<const ESocketError*>(&error)) {
         if (socket->SocketCode() == 11001)
-            return QStringLiteral("Не удалось подключиться к сайту. Проверьте подключение к интернету или попробуйте позже");
+            return QCoreApplication::translate("VKHttp",
+                                               "Не удалось подключиться к сайту. Проверьте подключение к интернету "
+                                               "или попробуйте позже");
         if (socket->SocketCode() == 10060)
-            return QStringLiteral("Сайт не отвечает. Возможно, ваш антивирус или брандмауэр блокирует программу");
+            return QCoreApplication::translate("VKHttp",
+                                               "Сайт не отвечает. Возможно, ваш антивирус или брандмауэр блокирует "
+                                               "программу");
     }
     const auto* own = dynamic_cast<const Exception*>(&error);
     return own ? own->Message() : QString::fromLocal8Bit(error.what());

@@ -17,6 +17,7 @@
 #include "ui/QtTexts.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QFile>
 #include <QMessageBox>
 #include <cstdio>
@@ -56,7 +57,7 @@ TPreparation PrepareSettings()
 
 void ShowErrorMessage(QObject* owner, const QString& text)
 {
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("Ошибка"), text, QMessageBox::Ok,
+    QMessageBox box(QMessageBox::Critical, QCoreApplication::translate("StartUp", "Ошибка"), text, QMessageBox::Ok,
                     qobject_cast<QWidget*>(owner));
     box.exec();
 }

@@ -6,6 +6,7 @@
 #include "base/Exception.h"
 #include "net/VKHttp.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -34,7 +35,8 @@ bool DownloadFiles(const QStringList& files, const QString& baseUrl, const QStri
     for (const QString& line : files) {
         const QString path = dir + line;
         if (!QDir().mkpath(QFileInfo(path).absolutePath()))
-            throw Exception(QStringLiteral("Не удалось создать папку для %1").arg(path));
+            throw Exception(QCoreApplication::translate("CheckAppUpdateThread", "Не удалось создать папку для %1")
+                                .arg(path));
         // Under a temporary name until the whole body has arrived.
         QSaveFile file(path);
         if (!file.open(QIODevice::WriteOnly))
@@ -56,7 +58,9 @@ bool DownloadSignatures(const QStringList& files, const QString& baseUrl, const 
             if (!DownloadFiles({line + SignatureSuffix}, baseUrl, request.UpdatesDir, request.Http))
                 return false;
         } catch (const std::exception& error) {
-            throw Exception(QStringLiteral("Обновление отклонено: у файла %1 нет подписи (%2)").arg(line, GetHttpErrorText(error)));
+            throw Exception(QCoreApplication::translate("CheckAppUpdateThread",
+                                                        "Обновление отклонено: у файла %1 нет подписи (%2)")
+                                .arg(line, GetHttpErrorText(error)));
         }
     }
     return true;

@@ -2,32 +2,20 @@
 
 #include "Clock.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QLocale>
-#include <QStringList>
 #include <cstdlib>
-
-QString PluralWord(int count, const QString& stem, const QString& one, const QString& few,
-                   const QString& many)
-{
-    if (count >= 11 && count <= 14)
-        return stem + many;
-    const int last = count % 10;
-    if (last == 1)
-        return stem + one;
-    if (last >= 2 && last <= 4)
-        return stem + few;
-    return stem + many;
-}
+#include <iterator>
 
 namespace {
 QString DayText(const QDateTime& moment, const QDateTime& now)
 {
     const qint64 days = moment.date().daysTo(now.date());
     if (days == 0)
-        return QStringLiteral("сегодня");
+        return QCoreApplication::translate("LastSeen", "сегодня");
     if (days == 1)
-        return QStringLiteral("вчера");
+        return QCoreApplication::translate("LastSeen", "вчера");
     const QLocale locale;
     QString text = QString::number(moment.date().day()) + QLatin1Char(' ')
         + locale.monthName(moment.date().month(), QLocale::ShortFormat);
@@ -45,33 +33,37 @@ QString FormatLastSeen(const QDateTime& moment)
     const QDateTime now = Now();
     const qint64 minutes = std::abs(moment.msecsTo(now)) / 60000;
     if (minutes == 0)
-        return QStringLiteral("только что");
+        return QCoreApplication::translate("LastSeen", "только что");
     if (minutes <= 59)
-        return QStringLiteral("%1 %2 назад")
-            .arg(minutes)
-            .arg(PluralWord(int(minutes), QStringLiteral("минут"), QStringLiteral("у"),
-                            QStringLiteral("ы"), QString()));
-    return DayText(moment, now) + QStringLiteral(" в ") + moment.toString(QStringLiteral("HH:mm"));
+        return QCoreApplication::translate("LastSeen", "%n минут назад", nullptr, int(minutes));
+    return QCoreApplication::translate("LastSeen",
+                                       "%1 в %2").arg(DayText(moment, now), moment.toString(QStringLiteral("HH:mm")));
 }
 
 QString SeenStatusText(const QString& status)
 {
-    static const QHash<QString, QString> texts {
-        {QStringLiteral("recently"), QStringLiteral("был(а) недавно")},
-        {QStringLiteral("last_week"), QStringLiteral("был(а) на этой неделе")},
-        {QStringLiteral("last_month"), QStringLiteral("был(а) в этом месяце")},
-        {QStringLiteral("long_ago"), QStringLiteral("был(а) давно")},
+    static const QHash<QString, const char*> texts {
+        {QStringLiteral("recently"), QT_TRANSLATE_NOOP("LastSeen", "был(а) недавно")},
+        {QStringLiteral("last_week"), QT_TRANSLATE_NOOP("LastSeen", "был(а) на этой неделе")},
+        {QStringLiteral("last_month"), QT_TRANSLATE_NOOP("LastSeen", "был(а) в этом месяце")},
+        {QStringLiteral("long_ago"), QT_TRANSLATE_NOOP("LastSeen", "был(а) давно")},
     };
-    return texts.value(status);
+    const char* text = texts.value(status);
+    return text ? QCoreApplication::translate("LastSeen", text) : QString();
 }
 
 QString PlatformText(int platform)
 {
-    static const QStringList places {
-        QStringLiteral("с мобильной версии сайта"), QStringLiteral("с iPhone"), QStringLiteral("с iPad"),
-        QStringLiteral("с Android"), QStringLiteral("с Windows Phone"), QStringLiteral("с Windows"),
-        QStringLiteral("с полной версии сайта")};
-    if (platform < 1 || platform > places.size())
+    // The whole phrase is translated: its words agree with the place.
+    static const char* const places[] = {
+        QT_TRANSLATE_NOOP("LastSeen", "Заходил(а) с мобильной версии сайта"),
+        QT_TRANSLATE_NOOP("LastSeen", "Заходил(а) с iPhone"),
+        QT_TRANSLATE_NOOP("LastSeen", "Заходил(а) с iPad"),
+        QT_TRANSLATE_NOOP("LastSeen", "Заходил(а) с Android"),
+        QT_TRANSLATE_NOOP("LastSeen", "Заходил(а) с Windows Phone"),
+        QT_TRANSLATE_NOOP("LastSeen", "Заходил(а) с Windows"),
+        QT_TRANSLATE_NOOP("LastSeen", "Заходил(а) с полной версии сайта")};
+    if (platform < 1 || platform > int(std::size(places)))
         return {};
-    return QStringLiteral("Заходил(а) ") + places[platform - 1];
+    return QCoreApplication::translate("LastSeen", places[platform - 1]);
 }

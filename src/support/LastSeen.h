@@ -3,11 +3,7 @@
 #include <QDateTime>
 #include <QString>
 
-// Stem followed by the Russian ending for one, few or many.
-QString PluralWord(int count, const QString& stem, const QString& one, const QString& few,
-                   const QString& many);
-
-// Russian "last seen" text for a past local moment; an invalid moment means "not set".
+// The "last seen" text for a past local moment; an invalid moment means "not set".
 QString FormatLastSeen(const QDateTime& moment);
 
 // The live API's "seen" of a person who hides the exact time: "recently", "last_week",

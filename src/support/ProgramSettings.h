@@ -27,6 +27,7 @@
     X(Kept, QString, UpdateUrl, "General", "UpdateUrl", DefaultUpdateUrl(), NoLimit)                   \
     X(Stored, int, HistoryDays, "General", "HistoryDays", 90, AtLeast<0>)                              \
     X(Stored, bool, ShowDurations, "General", "ShowDurations", false, NoLimit)                         \
+    X(Stored, QString, Language, "General", "Language", QString(), NoLimit)                            \
     X(Stored, bool, ProxyEnabled, "Proxy", "Enabled", false, NoLimit)                                  \
     X(Stored, QString, ProxyHost, "Proxy", "Host", QString(), NoLimit)                                 \
     X(Stored, int, ProxyPort, "Proxy", "Port", 8080, NoLimit)                                          \

@@ -2,6 +2,8 @@
 
 #include "platform/SecretStore.h"
 
+#include <QCoreApplication>
+
 TSecretKeeper::TSecretKeeper(TSecretStore& store, const QString& installationId)
     : FStore(store), FInstallation(installationId)
 {
@@ -72,5 +74,7 @@ bool TSecretKeeper::Unread(const QString& name) const
 
 QString TSecretKeeper::Notice() const
 {
-    return FStoreFailed ? QStringLiteral("Ключи хранятся в файле: хранилище паролей недоступно") : QString();
+    if (!FStoreFailed)
+        return {};
+    return QCoreApplication::translate("SecretKeeper", "Ключи хранятся в файле: хранилище паролей недоступно");
 }

@@ -2,6 +2,7 @@
 
 #include "Minisign.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -10,7 +11,12 @@
 
 namespace {
 constexpr qint64 SignatureSizeLimit = 4096;
-const QString Refused = QStringLiteral("Обновление отклонено: ");
+// "Обновление отклонено: " and why.
+QString Refused(const char* why)
+{
+    return QCoreApplication::translate("SignedUpdate", "Обновление отклонено: ")
+        + QCoreApplication::translate("SignedUpdate", why);
+}
 
 // The version a trusted comment gives the file line, or nothing when it names another file.
 std::optional<QString> SignedVersion(const QByteArray& trustedComment, const QString& line)
@@ -36,21 +42,21 @@ QString RefusalOfFile(const QString& dir, const QString& line, const TMinisignKe
 {
     const QString path = dir + line;
     if (!QFile::exists(path + SignatureSuffix))
-        return Refused + QStringLiteral("у файла %1 нет подписи").arg(line);
+        return Refused(QT_TRANSLATE_NOOP("SignedUpdate", "у файла %1 нет подписи")).arg(line);
     const auto signature = ReadSignature(path + SignatureSuffix);
     if (!signature)
-        return Refused + QStringLiteral("подпись файла %1 не читается").arg(line);
+        return Refused(QT_TRANSLATE_NOOP("SignedUpdate", "подпись файла %1 не читается")).arg(line);
     switch (VerifyMinisignFile(key, *signature, path)) {
     case TSignatureCheck::OtherKey:
-        return Refused + QStringLiteral("файл %1 подписан чужим ключом").arg(line);
+        return Refused(QT_TRANSLATE_NOOP("SignedUpdate", "файл %1 подписан чужим ключом")).arg(line);
     case TSignatureCheck::Bad:
-        return Refused + QStringLiteral("подпись файла %1 не сходится с файлом").arg(line);
+        return Refused(QT_TRANSLATE_NOOP("SignedUpdate", "подпись файла %1 не сходится с файлом")).arg(line);
     case TSignatureCheck::Good:
         break;
     }
     const auto signedVersion = SignedVersion(signature->TrustedComment, line);
     if (!signedVersion)
-        return Refused + QStringLiteral("подпись файла %1 дана другому файлу").arg(line);
+        return Refused(QT_TRANSLATE_NOOP("SignedUpdate", "подпись файла %1 дана другому файлу")).arg(line);
     version = *signedVersion;
     return {};
 }
@@ -77,12 +83,14 @@ QString RefusalOfUpdate(const QString& dir, const QStringList& files, const QStr
                         const QString& runningVersion)
 {
     if (publicKey.isEmpty())
-        return QStringLiteral("В программе нет ключа для проверки обновлений: обновления не принимаются");
+        return QCoreApplication::translate("SignedUpdate",
+                                           "В программе нет ключа для проверки обновлений: обновления не принимаются");
     const auto key = ParseMinisignKey(publicKey);
     if (!key)
-        return QStringLiteral("Ключ для проверки обновлений испорчен: обновления не принимаются");
+        return QCoreApplication::translate("SignedUpdate",
+                                           "Ключ для проверки обновлений испорчен: обновления не принимаются");
     if (files.isEmpty())
-        return Refused + QStringLiteral("в нём нет ни одного файла");
+        return Refused(QT_TRANSLATE_NOOP("SignedUpdate", "в нём нет ни одного файла"));
     QString offered;
     for (const QString& line : files) {
         QString version;
@@ -92,10 +100,12 @@ QString RefusalOfUpdate(const QString& dir, const QStringList& files, const QStr
         if (offered.isEmpty())
             offered = version;
         else if (version != offered)
-            return Refused + QStringLiteral("файл %1 из версии %2, остальные из версии %3").arg(line, version, offered);
+            return Refused(QT_TRANSLATE_NOOP("SignedUpdate", "файл %1 из версии %2, остальные из версии %3"))
+                .arg(line, version, offered);
     }
     if (!IsNewerVersion(offered, runningVersion))
-        return Refused + QStringLiteral("версия %1 не новее установленной %2").arg(offered, runningVersion);
+        return Refused(QT_TRANSLATE_NOOP("SignedUpdate", "версия %1 не новее установленной %2"))
+            .arg(offered, runningVersion);
     return {};
 }
 

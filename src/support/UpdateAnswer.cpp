@@ -3,6 +3,7 @@
 #include "SignedUpdate.h"
 #include "base/Exception.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 
 namespace {
@@ -45,11 +46,13 @@ TUpdateOffer ParseUpdateAnswer(const QString& body)
         return offer;
     offer.BaseUrl = lines[1];
     if (!offer.BaseUrl.startsWith(QStringLiteral("https://"), Qt::CaseInsensitive))
-        throw Exception(QStringLiteral("Сервер обновлений предложил загрузку не по HTTPS: %1").arg(Shown(offer.BaseUrl)));
+        throw Exception(QCoreApplication::translate("UpdateAnswer", "Сервер обновлений предложил загрузку не по HTTPS: %1")
+                            .arg(Shown(offer.BaseUrl)));
     offer.Files = lines.mid(2);
     for (const QString& line : offer.Files)
         if (!IsSafeFileLine(line))
-            throw Exception(QStringLiteral("Сервер обновлений предложил недопустимый файл: %1").arg(Shown(line)));
+            throw Exception(QCoreApplication::translate("UpdateAnswer", "Сервер обновлений предложил недопустимый файл: %1")
+                                .arg(Shown(line)));
     offer.Offered = true;
     return offer;
 }

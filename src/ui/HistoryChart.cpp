@@ -2,6 +2,7 @@
 
 #include "support/Duration.h"
 
+#include <QCoreApplication>
 #include <QPainter>
 #include <algorithm>
 
@@ -26,8 +27,13 @@ int HourX(qint64 secondsOfDay)
 
 QString DayText(const QDate& day)
 {
-    static const char* const names[] = {"пн", "вт", "ср", "чт", "пт", "сб", "вс"};
-    return QString::fromUtf8(names[day.dayOfWeek() - 1]) + day.toString(QStringLiteral(" dd.MM"));
+    static const char* const names[] = {
+        QT_TRANSLATE_NOOP("HistoryChart", "пн"), QT_TRANSLATE_NOOP("HistoryChart", "вт"),
+        QT_TRANSLATE_NOOP("HistoryChart", "ср"), QT_TRANSLATE_NOOP("HistoryChart", "чт"),
+        QT_TRANSLATE_NOOP("HistoryChart", "пт"), QT_TRANSLATE_NOOP("HistoryChart", "сб"),
+        QT_TRANSLATE_NOOP("HistoryChart", "вс")};
+    return QCoreApplication::translate("HistoryChart",
+                                       names[day.dayOfWeek() - 1]) + day.toString(QStringLiteral(" dd.MM"));
 }
 
 int LineHeight(const QPainter& painter)
@@ -60,18 +66,18 @@ void THistoryChart::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     const int line = LineHeight(painter);
     if (!FLoaded) {
-        painter.drawText(rect(), Qt::AlignCenter, QStringLiteral("Загрузка..."));
+        painter.drawText(rect(), Qt::AlignCenter, QCoreApplication::translate("HistoryChart", "Загрузка..."));
         return;
     }
     QFont bold = font();
     bold.setBold(true);
     painter.setFont(bold);
-    painter.drawText(0, line, QStringLiteral("Последние 7 дней"));
+    painter.drawText(0, line, QCoreApplication::translate("HistoryChart", "Последние 7 дней"));
     painter.setFont(font());
     painter.fillRect(BarLeft + 200, line - 9, 10, 10, Desktop);
-    painter.drawText(BarLeft + 214, line, QStringLiteral("с компьютера"));
+    painter.drawText(BarLeft + 214, line, QCoreApplication::translate("HistoryChart", "с компьютера"));
     painter.fillRect(BarLeft + 310, line - 9, 10, 10, Phone);
-    painter.drawText(BarLeft + 324, line, QStringLiteral("с телефона"));
+    painter.drawText(BarLeft + 324, line, QCoreApplication::translate("HistoryChart", "с телефона"));
     const int daysTop = line + 10;
     DrawDays(painter, daysTop);
     const int scaleTop = daysTop + DayCount * RowHeight;
@@ -86,11 +92,11 @@ void THistoryChart::paintEvent(QPaintEvent*)
                                                         DayText(QDateTime::fromSecsSinceEpoch(FLongest.Start).date()),
                                                         QDateTime::fromSecsSinceEpoch(FLongest.Start).toString("HH:mm"),
                                                         QDateTime::fromSecsSinceEpoch(FLongest.End).toString("HH:mm"));
-    painter.drawText(0, y, QStringLiteral("Самый долгий сеанс: ") + longestText);
+    painter.drawText(0, y, QCoreApplication::translate("HistoryChart", "Самый долгий сеанс: ") + longestText);
 
     y += 2 * line;
     painter.setFont(bold);
-    painter.drawText(0, y, QStringLiteral("Когда обычно в сети (30 дней)"));
+    painter.drawText(0, y, QCoreApplication::translate("HistoryChart", "Когда обычно в сети (30 дней)"));
     painter.setFont(font());
     DrawHours(painter, y + 10);
     DrawHourScale(painter, y + 10 + ProfileHeight);
@@ -135,7 +141,7 @@ void THistoryChart::DrawHours(QPainter& painter, int top) const
     if (most <= 0) {
         painter.setPen(Faint);
         painter.drawText(QRect(BarLeft, top, BarWidth, ProfileHeight), Qt::AlignCenter,
-                         QStringLiteral("Пока нет данных"));
+                         QCoreApplication::translate("HistoryChart", "Пока нет данных"));
         return;
     }
     const int slot = BarWidth / 24;

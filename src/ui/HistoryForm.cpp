@@ -22,13 +22,13 @@ constexpr qint64 ShownDays = 30;
 THistoryForm::THistoryForm(const QString& name, qint64 profileId, const QString& historyFile, QWidget* parent)
     : QDialog(parent), FName(name), FChart(new THistoryChart(this))
 {
-    setWindowTitle(QStringLiteral("История: %1").arg(name));
+    setWindowTitle(tr("История: %1").arg(name));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     SetSystemFont(this);
     auto* buttons = new QDialogButtonBox(this);
-    FExport = buttons->addButton(QStringLiteral("Сохранить в CSV..."), QDialogButtonBox::ActionRole);
+    FExport = buttons->addButton(tr("Сохранить в CSV..."), QDialogButtonBox::ActionRole);
     FExport->setEnabled(false);
-    buttons->addButton(QStringLiteral("Закрыть"), QDialogButtonBox::RejectRole);
+    buttons->addButton(tr("Закрыть"), QDialogButtonBox::RejectRole);
     connect(FExport, &QPushButton::clicked, this, &THistoryForm::ExportClick);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     auto* layout = new QVBoxLayout(this);
@@ -64,7 +64,7 @@ void THistoryForm::ExportCsv(const QString& path) const
 
 void THistoryForm::ExportClick()
 {
-    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Сохранение истории"), FName + ".csv",
+    const QString path = QFileDialog::getSaveFileName(this, tr("Сохранение истории"), FName + ".csv",
                                                       QStringLiteral("CSV (*.csv)"));
     if (path.isEmpty())
         return;

@@ -16,12 +16,12 @@ TLoginPasteForm::TLoginPasteForm(const QString& authorizeUrl, const QString& sto
     FUi->setupUi(this);
     SetSystemFont(this);
     FUi->lblSteps->setText(
-        QStringLiteral("Страница входа ВКонтакте открыта в вашем браузере. Войдите и разрешите доступ. "
+        tr("Страница входа ВКонтакте открыта в вашем браузере. Войдите и разрешите доступ. "
                        "Браузер перейдёт на адрес, который начинается с %1: скопируйте его из адресной "
                        "строки целиком и вставьте сюда.")
             .arg(stopAt));
     FUi->edtAddress->setPlaceholderText(stopAt + QStringLiteral("..."));
-    FUi->lblWrongAddress->setText(QStringLiteral("Это не тот адрес: он должен начинаться с ") + stopAt);
+    FUi->lblWrongAddress->setText(tr("Это не тот адрес: он должен начинаться с ") + stopAt);
     QPalette errorColours = FUi->lblWrongAddress->palette();
     errorColours.setColor(QPalette::WindowText, Qt::red);
     FUi->lblWrongAddress->setPalette(errorColours);
@@ -29,9 +29,9 @@ TLoginPasteForm::TLoginPasteForm(const QString& authorizeUrl, const QString& sto
     MakeLink(FUi->lblOpenAgain, LinkColour, HotTrackColour(this), [this] { OpenAuthorizePage(); });
     FUi->edtAuthorizeUrl->setText(authorizeUrl);
     FUi->edtAuthorizeUrl->setCursorPosition(0);
-    FConnect = FUi->Buttons->addButton(QStringLiteral("Подключить"), QDialogButtonBox::AcceptRole);
+    FConnect = FUi->Buttons->addButton(tr("Подключить"), QDialogButtonBox::AcceptRole);
     FConnect->setDefault(true);
-    FUi->Buttons->addButton(QStringLiteral("Отмена"), QDialogButtonBox::RejectRole);
+    FUi->Buttons->addButton(tr("Отмена"), QDialogButtonBox::RejectRole);
     connect(FUi->Buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(FUi->Buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(FUi->edtAddress, &QLineEdit::textEdited, FUi->lblWrongAddress, &QWidget::hide);

@@ -23,6 +23,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QProcess>
@@ -83,7 +84,7 @@ TMainForm::TMainForm(TSingleInstance& instance, bool showAtStart, std::function<
     if (!storageError.isEmpty())
         ShowError(storageError);
     else if (HasSwitch(QStringLiteral("-afterupdate")))
-        ShowBalloon(QStringLiteral("Программа была обновлена до версии %1 :)").arg(DisplayVersion()), bfInfo, 3);
+        ShowBalloon(tr("Программа была обновлена до версии %1 :)").arg(DisplayVersion()), bfInfo, 3);
     // Hidden, a window on a desktop without a notification area could never be reached again.
     if (showAtStart)
         show();
@@ -122,13 +123,13 @@ void TMainForm::CreateMenus()
     FTrayMenu->addSeparator();
     FTrayMenu->addAction(FUi->actExit);
     connect(FTrayMenu, &QMenu::aboutToShow, this, [this] {
-        FUi->actToggleWindow->setText(isVisible() ? QStringLiteral("Скрыть окно") : QStringLiteral("Показать окно"));
+        FUi->actToggleWindow->setText(isVisible() ? tr("Скрыть окно") : tr("Показать окно"));
     });
 
     FSettingsMenu = new QMenu(this);
     FSettingsMenu->addAction(FUi->actSettings);
     FSettingsMenu->setDefaultAction(FUi->actSettings);
-    QAction* durations = FSettingsMenu->addAction(QStringLiteral("Показывать длительность"));
+    QAction* durations = FSettingsMenu->addAction(tr("Показывать длительность"));
     durations->setCheckable(true);
     connect(FSettingsMenu, &QMenu::aboutToShow, durations, [durations] { durations->setChecked(Settings->ShowDurations()); });
     connect(durations, &QAction::toggled, this, &TMainForm::ToggleDurations);
@@ -141,7 +142,7 @@ void TMainForm::CreateMenus()
     connect(FUi->btnMenu, &QToolButton::clicked, this, [this] {
         FSettingsMenu->popup(FUi->btnMenu->mapToGlobal(QPoint(0, FUi->btnMenu->height())));
     });
-    FUi->btnAdd->setText(QStringLiteral("Добавить в список..."));
+    FUi->btnAdd->setText(tr("Добавить в список..."));
     FUi->btnConnectUser->setText(FUi->actConnect->text());
 }
 

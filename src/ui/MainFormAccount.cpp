@@ -21,8 +21,11 @@
 #include <cstdio>
 
 namespace {
-const QString MissingKeyText = QStringLiteral(
-    "Нет ключа доступа: укажите его в <a href=\"settings\">настройках</a> или подключите аккаунт.");
+QString MissingKeyText()
+{
+    return TMainForm::tr(
+        "Нет ключа доступа: укажите его в <a href=\"settings\">настройках</a> или подключите аккаунт.");
+}
 
 QString AuthFilename()
 {
@@ -51,7 +54,7 @@ void TMainForm::ActConnectExecute()
     const TDeploymentValues deployment = Deployment();
     const bool appChosen = deployment.AppID != TDeploymentValues().AppID && !deployment.RedirectUri.isEmpty();
     if (!deployment.ApiVersion.isEmpty() && !appChosen) {
-        ShowError(QStringLiteral("Для входа через VK ID укажите ID приложения и адрес возврата в настройках"));
+        ShowError(tr("Для входа через VK ID укажите ID приложения и адрес возврата в настройках"));
         return;
     }
     const QString helper = LoginHelperPath();
@@ -68,7 +71,7 @@ void TMainForm::ActConnectExecute()
         started = StartVkIdSignIn();
     }
     if (!started) {
-        ShowError(QStringLiteral("Не удалось открыть окно входа: ") + FLogin->ErrorText());
+        ShowError(tr("Не удалось открыть окно входа: ") + FLogin->ErrorText());
         delete FLogin;
         FLogin = nullptr;
         return;
@@ -125,7 +128,7 @@ void TMainForm::ApiProtocolChanged()
         return;
     AuthInfo->Disconnect();
     SaveAuthUsers();
-    ShowError(QStringLiteral("Аккаунт отключён: он был подключён для другого API ВКонтакте. Подключите его снова."));
+    ShowError(tr("Аккаунт отключён: он был подключён для другого API ВКонтакте. Подключите его снова."));
 }
 
 void TMainForm::LblDisconnectClick()
@@ -193,7 +196,7 @@ void TMainForm::ShowWhatIsMissing()
 {
     const TApiAccess access = CurrentApiAccess();
     const bool missing = access.Live() && access.Token.isEmpty();
-    FUi->lblConnectInfo->setText(missing ? MissingKeyText : FConnectInfoText);
+    FUi->lblConnectInfo->setText(missing ? MissingKeyText() : FConnectInfoText);
     if (missing)
         SetAuthPanelFolded(false);
 }

@@ -38,7 +38,7 @@ void TMainForm::ConnectListCommands()
     FItemMenu->addAction(FUi->actRenameUser);
     FItemMenu->addAction(FUi->actDeleteUser);
     FItemMenu->addSeparator();
-    QAction* history = FItemMenu->addAction(QStringLiteral("История..."));
+    QAction* history = FItemMenu->addAction(tr("История..."));
     connect(history, &QAction::triggered, this, &TMainForm::ActHistoryExecute);
     FItemMenu->addMenu(CreateNotifyMenu());
     FNoItemMenu = new QMenu(this);
@@ -49,12 +49,12 @@ void TMainForm::ConnectListCommands()
 // The choice of what the notices say of the selected person.
 QMenu* TMainForm::CreateNotifyMenu()
 {
-    auto* menu = new QMenu(QStringLiteral("Уведомления"), this);
+    auto* menu = new QMenu(tr("Уведомления"), this);
     auto* group = new QActionGroup(menu);
     const std::pair<QString, TNotifyMode> choices[] = {
-        {QStringLiteral("Обо всём"), TNotifyMode::All},
-        {QStringLiteral("Только о появлении в сети"), TNotifyMode::OnlyOnline},
-        {QStringLiteral("Не уведомлять"), TNotifyMode::None},
+        {tr("Обо всём"), TNotifyMode::All},
+        {tr("Только о появлении в сети"), TNotifyMode::OnlyOnline},
+        {tr("Не уведомлять"), TNotifyMode::None},
     };
     for (const auto& [text, mode] : choices) {
         QAction* action = menu->addAction(text);
@@ -97,8 +97,8 @@ std::shared_ptr<TVKStoredUser> TMainForm::SelectedUser() const
 void TMainForm::ActAddUserExecute()
 {
     if (FUserList->count() >= MaxListedUsers) {
-        QMessageBox box(QMessageBox::Warning, QStringLiteral("Проблема"),
-                        QStringLiteral("Нельзя добавить больше %1 пользователей. Сначала удалите кого-нибудь.")
+        QMessageBox box(QMessageBox::Warning, tr("Проблема"),
+                        tr("Нельзя добавить больше %1 пользователей. Сначала удалите кого-нибудь.")
                             .arg(MaxListedUsers),
                         QMessageBox::Ok, this);
         box.exec();
@@ -150,7 +150,7 @@ void TMainForm::ActRenameUserExecute()
     if (!user)
         return;
     bool confirmed = false;
-    const QString name = QInputDialog::getText(this, QStringLiteral("Переименование"), QStringLiteral("Имя в списке"),
+    const QString name = QInputDialog::getText(this, tr("Переименование"), tr("Имя в списке"),
                                                QLineEdit::Normal,
                                                user->CustomName().isEmpty() ? user->Name() : user->CustomName(),
                                                &confirmed);

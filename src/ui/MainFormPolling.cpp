@@ -29,7 +29,7 @@ void TMainForm::ActUpdateExecute()
     RetryUnreadSecrets();
     const TApiAccess access = CurrentApiAccess();
     if (access.Live() && access.Token.isEmpty()) {
-        SetStatus(QStringLiteral("Нет ключа доступа: подключите аккаунт или укажите сервисный ключ в настройках"));
+        SetStatus(tr("Нет ключа доступа: подключите аккаунт или укажите сервисный ключ в настройках"));
         return;
     }
     if (access.Live() && TokenDue()) {

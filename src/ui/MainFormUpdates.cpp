@@ -18,7 +18,10 @@
 namespace {
 constexpr int CheckAppUpdateInterval = 12000;
 constexpr qint64 HoursBetweenChecks = 6;
-const QString CheckCaption = QStringLiteral("Проверка обновлений");
+QString CheckCaption()
+{
+    return TMainForm::tr("Проверка обновлений");
+}
 }
 
 void TMainForm::ConnectUpdateCommands()
@@ -101,13 +104,13 @@ void TMainForm::AppUpdateLoaded(bool updateFound)
     if (!EndManualCheck())
         return;
     if (!updateFound) {
-        QMessageBox box(QMessageBox::Information, CheckCaption, QStringLiteral("Вы используете последнюю версию программы"),
+        QMessageBox box(QMessageBox::Information, CheckCaption(), tr("Вы используете последнюю версию программы"),
                         QMessageBox::Ok, this);
         box.exec();
         return;
     }
-    QMessageBox box(QMessageBox::Information, CheckCaption,
-                    QStringLiteral("Новая версия программы загружена и установлена!\r\nДля применения изменений "
+    QMessageBox box(QMessageBox::Information, CheckCaption(),
+                    tr("Новая версия программы загружена и установлена!\r\nДля применения изменений "
                                    "требуется перезапуск программы.\r\n\r\nПерезапустить программу сейчас?"),
                     QMessageBox::Yes | QMessageBox::No, this);
     if (box.exec() == QMessageBox::Yes)
@@ -120,8 +123,8 @@ void TMainForm::AppUpdateError(const QString& message)
     FAppUpdateThread.reset();
     if (!EndManualCheck())
         return;
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("Ошибка при проверке обновлений"),
-                    QStringLiteral("Не удалось проверить обновления программы :(\r\n%1\r\n\r\nПопробуйте повторить "
+    QMessageBox box(QMessageBox::Critical, tr("Ошибка при проверке обновлений"),
+                    tr("Не удалось проверить обновления программы :(\r\n%1\r\n\r\nПопробуйте повторить "
                                    "попытку позже.")
                         .arg(message),
                     QMessageBox::Ok, this);

@@ -9,6 +9,7 @@
 #include "vk/LoginRedirect.h"
 #include "vk/LoginWindow.h"
 
+
 namespace {
 TVkIdApp VkIdApp()
 {
@@ -51,7 +52,7 @@ void TMainForm::VkIdSignInFinished(const QByteArray& handBack)
         SetTakesInput(true);
         // A refusal ends quietly; a code of another sign-in (an old address pasted) is said.
         if (!FExiting && !redirect.Code.isEmpty())
-            ShowError(QStringLiteral("Адрес возврата не от этого входа: подключите аккаунт снова"));
+            ShowError(tr("Адрес возврата не от этого входа: подключите аккаунт снова"));
         return;
     }
     const TVkIdApp app = VkIdApp();
@@ -63,7 +64,7 @@ void TMainForm::VkIdSignInFinished(const QByteArray& handBack)
             FTokenWork.reset();
             SetTakesInput(true);
             if (!answer.Failure.isEmpty()) {
-                ShowError(QStringLiteral("Не удалось войти через VK ID: ") + answer.Failure);
+                ShowError(tr("Не удалось войти через VK ID: ") + answer.Failure);
                 return;
             }
             const TVkIdTokens& tokens = answer.Tokens;
@@ -114,5 +115,5 @@ void TMainForm::EndVkIdSession()
     AuthInfo->Disconnect();
     SaveAuthUsers();
     UpdateAuthPanel();
-    ShowError(QStringLiteral("Сеанс VK ID закончился: подключите аккаунт снова"));
+    ShowError(tr("Сеанс VK ID закончился: подключите аккаунт снова"));
 }

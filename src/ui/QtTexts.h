@@ -1,7 +1,6 @@
 #pragma once
 
-// Qt's own texts (an edit box's context menu, the buttons of its standard dialogs, the tab
-// scroller's names) in the program's language: Qt's translation, from the folder "translations"
-// beside the program (the Windows build) or Qt's own folder of them. Nothing happens when neither
-// has it: Qt then speaks English.
+// The program's texts and Qt's own (an edit box's context menu, the buttons of its standard
+// dialogs) in the language the settings and the system choose. Where Qt has no translation for
+// it, Qt's texts stay English.
 void InstallQtTexts();

@@ -7,10 +7,12 @@
 #include "WindowLook.h"
 #include "app/ProgramObjects.h"
 #include "support/OpenBrowser.h"
+#include "support/ProgramLanguage.h"
 #include "support/ProgramSettings.h"
 #include "vk/VKUser.h"
 
 #include <QRegularExpressionValidator>
+#include <algorithm>
 
 namespace {
 constexpr int GroupGap = 10;
@@ -42,6 +44,9 @@ TSettingsForm::TSettingsForm(QWidget* parent) : QDialog(parent), FUi(std::make_u
     connect(FUi->cbProxyEnabled, &QCheckBox::toggled, this, &TSettingsForm::UpdateGroups);
     connect(FUi->cbModernApi, &QCheckBox::toggled, this, &TSettingsForm::UpdateGroups);
     connect(FUi->btnCheck, &QPushButton::clicked, this, &TSettingsForm::BtnCheckClick);
+    // After "as the system": each language by its own name.
+    for (const QString& code : SpokenLanguages())
+        FUi->cbLanguage->addItem(LanguageName(code), code);
     MakeLink(FUi->lblCreateApp, LinkColour, HotTrackColour(this), [this] { OpenUrlAsync(this, CreateAppUrl); });
     connect(FUi->Button1, &QPushButton::clicked, this, &QDialog::accept);
     connect(FUi->Button2, &QPushButton::clicked, this, &QDialog::reject);
@@ -71,6 +76,7 @@ void TSettingsForm::CopyFrom(const TProgramSettings& settings)
     FUi->cbAudioNotification->setChecked(settings.AudioNotification());
     FUi->cbMinimizeOnClose->setChecked(settings.MinimizeOnClose());
     FUi->udInterval->setValue(settings.UpdateInterval());
+    FUi->cbLanguage->setCurrentIndex(std::max(0, FUi->cbLanguage->findData(settings.Language())));
     FUi->cbProxyEnabled->setChecked(settings.ProxyEnabled());
     FUi->edtProxyHost->setText(settings.ProxyHost());
     FUi->edtProxyPort->setText(QString::number(settings.ProxyPort()));
@@ -110,6 +116,7 @@ void TSettingsForm::CopyTo(TProgramSettings& settings) const
     settings.SetAudioNotification(FUi->cbAudioNotification->isChecked());
     settings.SetMinimizeOnClose(FUi->cbMinimizeOnClose->isChecked());
     settings.SetUpdateInterval(FUi->udInterval->value());
+    settings.SetLanguage(FUi->cbLanguage->currentData().toString());
     settings.SetProxyEnabled(FUi->cbProxyEnabled->isChecked());
     settings.SetProxyHost(FUi->edtProxyHost->text());
     bool isNumber = false;
@@ -174,7 +181,7 @@ void TSettingsForm::BtnCheckClick()
 {
     const QString key = FUi->edtServiceKey->text().trimmed();
     if (key.isEmpty()) {
-        ShowCheckResult(QStringLiteral("Введите сервисный ключ, чтобы проверить его"), true);
+        ShowCheckResult(tr("Введите сервисный ключ, чтобы проверить его"), true);
         return;
     }
     StopCheck();
@@ -184,7 +191,7 @@ void TSettingsForm::BtnCheckClick()
         ShowCheckResult(user.Name() + QStringLiteral(" — ") + UserStateText(user), false);
     };
     FCheckedUser->OnError = [this](TVKUser& user) { ShowCheckResult(user.ErrorText(), true); };
-    ShowCheckResult(QStringLiteral("Проверка..."), false);
+    ShowCheckResult(tr("Проверка..."), false);
     FCheckedUser->UpdateInfo(CheckedPage, {Deployment().ApiHost, key, QString(), CurrentHttpOptions(), LiveApiVersion});
 }
 

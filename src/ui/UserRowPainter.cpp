@@ -3,6 +3,7 @@
 #include "support/LastSeen.h"
 #include "vk/VKStoredUser.h"
 
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QPainter>
 
@@ -35,20 +36,20 @@ int DrawLine(QPainter& painter, const QRect& area, const QString& text)
 QString UserStateText(const TVKStoredUser& user)
 {
     if (user.ProfileState() == psNormal && !user.Online() && !user.HasBeenUpdated())
-        return QStringLiteral("Обновление...");
+        return QCoreApplication::translate("UserRowPainter", "Обновление...");
     return UserStateText(static_cast<const TVKUser&>(user));
 }
 
 QString UserStateText(const TVKUser& user)
 {
     switch (user.ProfileState()) {
-    case psHidden: return QStringLiteral("[страница скрыта]");
-    case psDeleted: return QStringLiteral("[страница удалена]");
-    case psBanned: return QStringLiteral("[страница заблокирована]");
+    case psHidden: return QCoreApplication::translate("UserRowPainter", "[страница скрыта]");
+    case psDeleted: return QCoreApplication::translate("UserRowPainter", "[страница удалена]");
+    case psBanned: return QCoreApplication::translate("UserRowPainter", "[страница заблокирована]");
     case psNormal: break;
     }
     if (user.Online())
-        return QStringLiteral("Онлайн");
+        return QCoreApplication::translate("UserRowPainter", "Онлайн");
     const QString seen = SeenStatusText(user.SeenStatus());
     if (!seen.isEmpty())
         return seen;
@@ -63,7 +64,8 @@ QString UserRowName(const TVKStoredUser& user)
 QString UserRowDescription(const TVKStoredUser& user)
 {
     const QString state = UserStateText(user);
-    return !state.isEmpty() && user.OnlineMobile() ? state + QStringLiteral(", с телефона") : state;
+    return !state.isEmpty() && user.OnlineMobile() ? state + QCoreApplication::translate("UserRowPainter",
+                                                                                         ", с телефона") : state;
 }
 
 void DrawUserRow(QPainter& painter, const QRect& rect, const TVKStoredUser& user, bool selected, bool focused,

@@ -15,7 +15,10 @@
 #include <stdexcept>
 
 namespace {
-const QString EmptyListHint = QStringLiteral("Добавьте хотя бы одного пользователя в список.");
+QString EmptyListHint()
+{
+    return TVKUserListBox::tr("Добавьте хотя бы одного пользователя в список.");
+}
 
 class TUserRowDelegate : public QAbstractItemDelegate {
 public:
@@ -69,7 +72,7 @@ TVKUserListBox::TVKUserListBox(QWidget* parent) : QListWidget(parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setAccessibleName(QStringLiteral("Список пользователей"));
+    setAccessibleName(tr("Список пользователей"));
     QAccessible::installActivationObserver(this);
 }
 
@@ -255,5 +258,5 @@ void TVKUserListBox::paintEvent(QPaintEvent* event)
     painter.setFont(QFont(QStringLiteral("Tahoma"), 9));
     painter.setPen(QColor(102, 102, 102));
     painter.drawText(viewport()->rect().adjusted(8, 8, -8, -8), Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop,
-                     EmptyListHint);
+                     EmptyListHint());
 }

@@ -6,6 +6,7 @@
 #include "support/IniFile.h"
 #include "support/SecretKeeper.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <pugixml.hpp>
 
@@ -13,7 +14,10 @@
 
 namespace {
 const QFileDevice::Permissions OwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-const QString WrongMessagesFormat = QStringLiteral("Получен неверный формат списка сообщений");
+QString WrongMessagesFormat()
+{
+    return QCoreApplication::translate("AuthInfo", "Получен неверный формат списка сообщений");
+}
 }
 
 TAuthInfo::TAuthInfo() : FUser(std::make_shared<TVKUser>())
@@ -144,7 +148,7 @@ void TAuthInfo::LoadMessagesFromXML(const QString& xml)
     pugi::xml_document document;
     const QByteArray bytes = xml.toUtf8();
     if (!document.load_buffer(bytes.constData(), size_t(bytes.size()), pugi::parse_default, pugi::encoding_utf8))
-        throw Exception(WrongMessagesFormat);
+        throw Exception(WrongMessagesFormat());
     FMessages.clear();
     const pugi::xml_node root = document.document_element();
     // An error answer is not a list of messages.

@@ -2,14 +2,22 @@
 
 #include "ApiError.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <limits>
 
 namespace {
-const QString NotAUserPage = QStringLiteral("Это не страница пользователя ВКонтакте либо сайт дает неверный ответ");
-const QString WrongAddress = QStringLiteral("Неправильный адрес пользователя");
+QString NotAUserPage()
+{
+    return QCoreApplication::translate("UsersAnswer",
+                                       "Это не страница пользователя ВКонтакте либо сайт дает неверный ответ");
+}
+QString WrongAddress()
+{
+    return QCoreApplication::translate("UsersAnswer", "Неправильный адрес пользователя");
+}
 constexpr int InvalidUserId = 113;
 
 // A value as the XML answer would carry it: numbers as integers, true as "1"; absent, null,
@@ -61,18 +69,18 @@ QJsonArray People(const QByteArray& json, bool single)
     QJsonParseError parse {};
     const QJsonDocument document = QJsonDocument::fromJson(json, &parse);
     if (parse.error != QJsonParseError::NoError)
-        throw Exception(single ? NotAUserPage : parse.errorString());
+        throw Exception(single ? NotAUserPage() : parse.errorString());
     const QJsonObject root = document.object();
     const QJsonValue error = root.value(QLatin1String("error"));
     if (error.isObject()) {
         const QJsonObject object = error.toObject();
         const int code = Text(object, "error_code").value_or(QString()).toInt();
-        const QString message = single && code == InvalidUserId ? WrongAddress : Text(object, "error_msg").value_or(QString());
+        const QString message = single && code == InvalidUserId ? WrongAddress() : Text(object, "error_msg").value_or(QString());
         throw EApiError(code, message);
     }
     const QJsonValue response = root.value(QLatin1String("response"));
     if (!response.isArray())
-        throw Exception(NotAUserPage);
+        throw Exception(NotAUserPage());
     return response.toArray();
 }
 }
@@ -81,7 +89,7 @@ TUserInfo ParseLiveOneUserAnswer(const QByteArray& json)
 {
     const QJsonArray people = People(json, true);
     if (people.isEmpty() || !people.first().isObject())
-        throw Exception(QStringLiteral("Сайт не прислал данных о пользователе"));
+        throw Exception(QCoreApplication::translate("UsersAnswer", "Сайт не прислал данных о пользователе"));
     return ReadPerson(people.first().toObject());
 }
 

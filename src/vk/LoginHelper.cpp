@@ -1,5 +1,7 @@
 #include "LoginHelper.h"
 
+#include "support/ProgramLanguage.h"
+
 TLoginHelper::TLoginHelper(const QString& program, const QString& caFile, QObject* parent)
     : TLoginWindow(parent), FProgram(program), FCAFile(caFile)
 {
@@ -18,7 +20,7 @@ TLoginHelper::~TLoginHelper()
 
 bool TLoginHelper::Start(const QString& authorizeUrl, const QString& stopAt, bool handBackAddress)
 {
-    QStringList arguments {QStringLiteral("--end-with-stdin")};
+    QStringList arguments {QStringLiteral("--end-with-stdin"), QStringLiteral("--language"), InstalledLanguage()};
     if (!FCAFile.isEmpty())
         arguments << QStringLiteral("--ca-file") << FCAFile;
     if (handBackAddress)

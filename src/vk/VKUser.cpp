@@ -7,6 +7,8 @@
 #include "support/Clock.h"
 #include "support/TextUtils.h"
 
+#include <QCoreApplication>
+
 namespace {
 TDefaultImageList& DefaultImages()
 {
@@ -181,7 +183,7 @@ void TVKUser::LoadFromXMLNode(const TUserInfo& info, TRefreshWork& work)
 {
     const TProfileState oldState = FProfileState;
     if (!info.LastName)
-        throw Exception(QStringLiteral("Такого пользователя не существует"));
+        throw Exception(QCoreApplication::translate("VKUser", "Такого пользователя не существует"));
     SetProfileID(UidToInt(info.Uid.value_or(QString())));
     SetName(info.FirstName.value_or(QString()) + QLatin1Char(' ') + *info.LastName);
     const TProfileState state = StateOf(info);

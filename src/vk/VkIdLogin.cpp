@@ -5,6 +5,7 @@
 #include "support/Clock.h"
 #include "support/TextUtils.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -84,7 +85,7 @@ TVkIdTokens ParseVkIdTokens(const QByteArray& json, const QDateTime& now)
     tokens.RefreshToken = answer.value(QLatin1String("refresh_token")).toString();
     tokens.Expires = now.addSecs(answer.value(QLatin1String("expires_in")).toInteger());
     if (tokens.AccessToken.isEmpty())
-        throw Exception(QStringLiteral("VK ID не выдал ключ доступа"));
+        throw Exception(QCoreApplication::translate("VkIdLogin", "VK ID не выдал ключ доступа"));
     return tokens;
 }
 

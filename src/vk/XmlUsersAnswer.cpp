@@ -2,12 +2,17 @@
 
 #include "base/Exception.h"
 
+#include <QCoreApplication>
 #include <pugixml.hpp>
 
 #include <algorithm>
 
 namespace {
-const QString NotAUserPage = QStringLiteral("Это не страница пользователя ВКонтакте либо сайт дает неверный ответ");
+QString NotAUserPage()
+{
+    return QCoreApplication::translate("UsersAnswer",
+                                       "Это не страница пользователя ВКонтакте либо сайт дает неверный ответ");
+}
 
 std::optional<QString> ChildValue(const pugi::xml_node& node, const char* name)
 {
@@ -58,17 +63,17 @@ TUserInfo ParseOneUserAnswer(const QString& xml)
     QString failure;
     const auto document = Parse(xml, failure);
     if (!document)
-        throw Exception(NotAUserPage);
+        throw Exception(NotAUserPage());
     const pugi::xml_node root = document->document_element();
     if (QLatin1String(root.name()) == QLatin1String("error")) {
         if (QLatin1String(root.child("error_code").child_value()) == QLatin1String("113"))
-            throw Exception(QStringLiteral("Неправильный адрес пользователя"));
+            throw Exception(QCoreApplication::translate("UsersAnswer", "Неправильный адрес пользователя"));
         throw Exception(ErrorMessage(root));
     }
     const pugi::xml_node person = root.find_child([](const pugi::xml_node& n) { return n.type() == pugi::node_element; });
     // No person at all: nothing to fill, and not a success either.
     if (!person)
-        throw Exception(QStringLiteral("Сайт не прислал данных о пользователе"));
+        throw Exception(QCoreApplication::translate("UsersAnswer", "Сайт не прислал данных о пользователе"));
     return ReadPerson(person);
 }
 

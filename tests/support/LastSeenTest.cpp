@@ -75,17 +75,3 @@ TEST_F(LastSeenTest, YearOnlyWhenYearsDifferAndThreeMonthsApart)
     EXPECT_EQ(FormatLastSeen(At(2027, 1, 2, 8, 0)),
               "2 " + locale.monthName(1, QLocale::ShortFormat) + " в 08:00");
 }
-
-TEST(PluralWord, RussianEndings)
-{
-    struct Case { int count; const char* expected; };
-    const Case cases[] = {
-        {11, "many"}, {12, "many"}, {13, "many"}, {14, "many"},
-        {1, "one"}, {21, "one"}, {101, "one"}, {111, "one"},
-        {2, "few"}, {24, "few"}, {112, "few"},
-        {0, "many"}, {5, "many"}, {25, "many"},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(PluralWord(c.count, "", "one", "few", "many"), c.expected) << c.count;
-    EXPECT_EQ(PluralWord(3, "пользовател", "ь", "я", "ей"), "пользователя");
-}

@@ -7,6 +7,8 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 dir=${1:-build/windows}
 tests=${2:-OFF}
+# Qt's translation tools and Qt's own translations come from this machine's Qt, the same version.
+bash scripts/install-deps.sh qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
 declare -A dep
 libraries=$(bash scripts/windows/deps.sh)
 while read -r name folder; do dep[$name]=$folder; done <<<"$libraries"
@@ -17,6 +19,7 @@ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPEERGLOW_BUILD_TESTS=
   -DPEERGLOW_UPDATE_PUBLIC_KEY="${PEERGLOW_UPDATE_PUBLIC_KEY:-}" \
   -Dpugixml_DIR="${dep[pugixml]}/lib/cmake/pugixml" -DSODIUM_ROOT="${dep[sodium]}" \
   -DQt6Keychain_DIR="${dep[qtkeychain]}/lib/cmake/Qt6Keychain" \
+  -DQt6LinguistTools_DIR=/usr/lib/x86_64-linux-gnu/cmake/Qt6LinguistTools \
   -DGTest_DIR="${dep[gtest]}/lib/cmake/GTest" >/dev/null
 cmake --build "$dir" --parallel "$(nproc)"
 
@@ -31,7 +34,6 @@ for plugin in "${plugins[@]}"; do
   plugin_files+=("$bin/$plugin.dll")
 done
 
-bash scripts/install-deps.sh qt6-translations-l10n
 mkdir -p "$bin/translations"
 cp -u "${program_translations[@]}" "$bin/translations/"
 

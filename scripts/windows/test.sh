@@ -8,7 +8,7 @@ cd "$(dirname "$0")/../.."
 source scripts/phases.sh
 
 bash scripts/install-deps.sh wine wine64 libgnutls30 xvfb xauth pulseaudio pulseaudio-utils sox unzip minisign \
-  osslsigncode openssl
+  osslsigncode openssl locales
 
 echo "=== Windows build"
 phase windows-build bash scripts/windows/build.sh build/windows-test ON
@@ -122,6 +122,12 @@ linux_only=(
   UserListStoreTest.PicturesNamedWithAQueryAreRenamedOrDeleted
 )
 filter=$(IFS=:; echo "-${linux_only[*]}")
+
+# The tests meet the program as a Russian user of Windows does: Wine takes the user's language
+# from LC_MESSAGES. Its Russian definition is built beside the tests (a machine may have C's only).
+mkdir -p "$work/locale"
+localedef -i ru_RU -f UTF-8 "$work/locale/ru_RU.UTF-8"
+export LOCPATH=$work/locale LC_MESSAGES=ru_RU.UTF-8
 
 echo "=== Windows tests under Wine"
 tests_start=$SECONDS

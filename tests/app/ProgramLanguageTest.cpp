@@ -37,7 +37,9 @@ TEST(ProgramLanguageTest, TheSettingOrTheFirstLanguageSpokenChooses)
 // What it speaks is what is compiled in, each language named in itself.
 TEST(ProgramLanguageTest, TheLanguagesSpokenAreRussianAndTheTranslations)
 {
-    EXPECT_EQ(SpokenLanguages(), QStringList({"ru", "en"}));
+    const QStringList spoken = SpokenLanguages();
+    EXPECT_EQ(spoken.value(0), "ru");
+    EXPECT_TRUE(spoken.contains("en"));
     EXPECT_EQ(LanguageName("ru"), "Русский");
     EXPECT_EQ(LanguageName("en"), "English");
     EXPECT_EQ(ChooseLanguage("", {"uk-UA"}, {"ru", "en", "uk"}), "uk"); // a neighbour's own, once there

@@ -58,6 +58,14 @@ TEST_F(EnglishWindowsTest, TheWindowItsCaptionTrayHintRowsAndBalloonsSpeakEnglis
     EXPECT_EQ(UserRowDescription(*FForm->UserList().GetUser(0)), "Online");
     EXPECT_EQ(Control<QPushButton>(*FForm, "btnAdd")->text(), "Add to list...");
     EXPECT_NE(Action("Quit"), nullptr);
+
+    // The panel saying that today's API has no key.
+    EndWindow();
+    Start("[Service]\nApiVersion=5.199\n");
+    FForm->show();
+    const QString panel = Control<QLabel>(*FForm, "lblConnectInfo")->text();
+    EXPECT_TRUE(panel.startsWith("No access key")) << panel.toStdString();
+    EXPECT_EQ(TTextFits::Problems(FForm.get()), "");
 }
 
 TEST_F(EnglishWindowsTest, EveryDialogSpeaksEnglishWithEveryTextWhole)

@@ -124,10 +124,11 @@ linux_only=(
 filter=$(IFS=:; echo "-${linux_only[*]}")
 
 # The tests meet the program as a Russian user of Windows does: Wine takes the user's language
-# from LC_MESSAGES. Its Russian definition is built beside the tests (a machine may have C's only).
+# from LC_MESSAGES (under C's, Windows speaks English, and so does the program). Its Russian
+# definition is built beside the tests (a machine may have C's only); only Wine is given it.
 mkdir -p "$work/locale"
 localedef -i ru_RU -f UTF-8 "$work/locale/ru_RU.UTF-8"
-export LOCPATH=$work/locale LC_MESSAGES=ru_RU.UTF-8
+russian=(LOCPATH="$work/locale" LC_MESSAGES=ru_RU.UTF-8)
 
 echo "=== Windows tests under Wine"
 tests_start=$SECONDS
@@ -136,7 +137,7 @@ record_pid=$!
 failed=0
 for suite in base_tests support_tests ui_tests vk_tests windows_tests; do
   echo "--- $suite"
-  if ! (cd "$bin" && timeout 900 wine "$suite.exe" "--gtest_filter=$filter"); then
+  if ! (cd "$bin" && env "${russian[@]}" timeout 900 wine "$suite.exe" "--gtest_filter=$filter"); then
     echo "*** $suite failed"
     failed=1
   fi

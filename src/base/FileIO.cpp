@@ -24,8 +24,8 @@ std::optional<QByteArray> ReadFileIfExists(const QString& path)
         return file.readAll();
     if (!file.exists())
         return std::nullopt;
-    throw Exception(QCoreApplication::translate("FileIO",
-                                                "Не удалось открыть файл \"%1\": %2").arg(path, file.errorString()));
+    throw Exception(QCoreApplication::translate("FileIO", "Не удалось открыть файл \"%1\": %2")
+                        .arg(path, file.errorString()));
 }
 
 void WriteFileAtomic(const QString& path, const QByteArray& data,

@@ -41,7 +41,7 @@ int main(int argc, char** argv)
     options.addOption({QStringLiteral("end-with-stdin"), QStringLiteral("End when standard input closes.")});
     options.addOption({QStringLiteral("hand-back-address"),
                        QStringLiteral("Print the redirect's whole address (a VK ID sign-in).")});
-    options.addOption({QStringLiteral("language"), QStringLiteral("The language of the window (ru, en)."),
+    options.addOption({QStringLiteral("language"), QStringLiteral("The language of the window, by its code (ru, en, ...)."),
                        QStringLiteral("code")});
     options.addHelpOption();
     options.process(app);

@@ -36,8 +36,8 @@ QString FormatLastSeen(const QDateTime& moment)
         return QCoreApplication::translate("LastSeen", "только что");
     if (minutes <= 59)
         return QCoreApplication::translate("LastSeen", "%n минут назад", nullptr, int(minutes));
-    return QCoreApplication::translate("LastSeen",
-                                       "%1 в %2").arg(DayText(moment, now), moment.toString(QStringLiteral("HH:mm")));
+    const QString time = moment.toString(QStringLiteral("HH:mm"));
+    return QCoreApplication::translate("LastSeen", "%1 в %2").arg(DayText(moment, now), time);
 }
 
 QString SeenStatusText(const QString& status)

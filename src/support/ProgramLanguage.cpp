@@ -43,9 +43,11 @@ QStringList SpokenLanguages()
 {
     QStringList spoken {Russian};
     const QRegularExpression file(QStringLiteral("^peerglow_(\\w+)\\.qm$"));
-    for (const QString& name : QDir(Compiled).entryList(QDir::Files, QDir::Name))
-        if (const QRegularExpressionMatch match = file.match(name); match.hasMatch() && !spoken.contains(match.captured(1)))
+    for (const QString& name : QDir(Compiled).entryList(QDir::Files, QDir::Name)) {
+        const QRegularExpressionMatch match = file.match(name);
+        if (match.hasMatch() && !spoken.contains(match.captured(1)))
             spoken << match.captured(1);
+    }
     return spoken;
 }
 

@@ -32,8 +32,8 @@ QString DayText(const QDate& day)
         QT_TRANSLATE_NOOP("HistoryChart", "ср"), QT_TRANSLATE_NOOP("HistoryChart", "чт"),
         QT_TRANSLATE_NOOP("HistoryChart", "пт"), QT_TRANSLATE_NOOP("HistoryChart", "сб"),
         QT_TRANSLATE_NOOP("HistoryChart", "вс")};
-    return QCoreApplication::translate("HistoryChart",
-                                       names[day.dayOfWeek() - 1]) + day.toString(QStringLiteral(" dd.MM"));
+    const QString weekday = QCoreApplication::translate("HistoryChart", names[day.dayOfWeek() - 1]);
+    return weekday + day.toString(QStringLiteral(" dd.MM"));
 }
 
 int LineHeight(const QPainter& painter)

@@ -64,8 +64,9 @@ QString UserRowName(const TVKStoredUser& user)
 QString UserRowDescription(const TVKStoredUser& user)
 {
     const QString state = UserStateText(user);
-    return !state.isEmpty() && user.OnlineMobile() ? state + QCoreApplication::translate("UserRowPainter",
-                                                                                         ", с телефона") : state;
+    if (state.isEmpty() || !user.OnlineMobile())
+        return state;
+    return state + QCoreApplication::translate("UserRowPainter", ", с телефона");
 }
 
 void DrawUserRow(QPainter& painter, const QRect& rect, const TVKStoredUser& user, bool selected, bool focused,

@@ -42,7 +42,7 @@
     </message>
     <message>
         <source>меньше минуты</source>
-        <translation>less than a minute</translation>
+        <translation>under a minute</translation>
     </message>
 </context>
 <context>

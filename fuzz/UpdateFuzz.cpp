@@ -1,9 +1,9 @@
 #include "FuzzMain.h"
 
 #include "base/Exception.h"
-#include "support/Minisign.h"
-#include "support/SignedUpdate.h"
-#include "support/UpdateAnswer.h"
+#include "update/Minisign.h"
+#include "update/SignedUpdate.h"
+#include "update/UpdateAnswer.h"
 
 // What the update service sends: its answer, a signature file and, in a deployment, a key. A
 // parsed signature or key has the sizes the checks read; an accepted offer names no signature.

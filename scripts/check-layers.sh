@@ -6,6 +6,8 @@
 #   net       the HTTP client
 #   support   program utilities: INI files, settings, texts, pictures, avatars, folders
 #   vk        people, their files, the VK API and its answers, the account
+#   update    the program's own updates: the service's answer, the download, signatures,
+#             installation
 #   app       program logic without widgets and the program-wide objects
 #   desktop   what the desktop gives beside windows: the tray icon and its rules, desktop notices,
 #             the launcher's count, the sound player
@@ -15,7 +17,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/../src"
 
-layers=(base platform sound net support vk app desktop ui program login)
+layers=(base platform sound net support vk update app desktop ui program login)
 rank() {
   local i
   for i in "${!layers[@]}"; do

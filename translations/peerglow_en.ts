@@ -340,6 +340,33 @@
     </message>
 </context>
 <context>
+    <name>TAccountSession</name>
+    <message>
+        <source>Для входа через VK ID укажите ID приложения и адрес возврата в настройках</source>
+        <translation>To sign in with VK ID, enter the app ID and the redirect address in the settings</translation>
+    </message>
+    <message>
+        <source>Не удалось открыть окно входа: </source>
+        <translation>Could not open the sign-in window: </translation>
+    </message>
+    <message>
+        <source>Аккаунт отключён: он был подключён для другого API ВКонтакте. Подключите его снова.</source>
+        <translation>The account was disconnected: it was connected for another VK API. Connect it again.</translation>
+    </message>
+    <message>
+        <source>Адрес возврата не от этого входа: подключите аккаунт снова</source>
+        <translation>The redirect address is not from this sign-in: connect the account again</translation>
+    </message>
+    <message>
+        <source>Не удалось войти через VK ID: </source>
+        <translation>Could not sign in with VK ID: </translation>
+    </message>
+    <message>
+        <source>Сеанс VK ID закончился: подключите аккаунт снова</source>
+        <translation>The VK ID session has ended: connect the account again</translation>
+    </message>
+</context>
+<context>
     <name>TAddForm</name>
     <message>
         <source>Добавление пользователя</source>
@@ -542,18 +569,6 @@
         <translation>No access key: enter one in the &lt;a href=&quot;settings&quot;&gt;settings&lt;/a&gt; or connect an account.</translation>
     </message>
     <message>
-        <source>Для входа через VK ID укажите ID приложения и адрес возврата в настройках</source>
-        <translation>To sign in with VK ID, enter the app ID and the redirect address in the settings</translation>
-    </message>
-    <message>
-        <source>Не удалось открыть окно входа: </source>
-        <translation>Could not open the sign-in window: </translation>
-    </message>
-    <message>
-        <source>Аккаунт отключён: он был подключён для другого API ВКонтакте. Подключите его снова.</source>
-        <translation>The account was disconnected: it was connected for another VK API. Connect it again.</translation>
-    </message>
-    <message>
         <source>История...</source>
         <translation>History...</translation>
     </message>
@@ -590,10 +605,6 @@
         <translation>Name in the list</translation>
     </message>
     <message>
-        <source>Нет ключа доступа: подключите аккаунт или укажите сервисный ключ в настройках</source>
-        <translation>No access key: connect an account or enter a service key in the settings</translation>
-    </message>
-    <message>
         <source>Проверка обновлений</source>
         <translation>Update check</translation>
     </message>
@@ -625,17 +636,12 @@ Restart the program now?</translation>
 <byte value="xd"/>
 Please try again later.</translation>
     </message>
+</context>
+<context>
+    <name>TPollingCycle</name>
     <message>
-        <source>Адрес возврата не от этого входа: подключите аккаунт снова</source>
-        <translation>The redirect address is not from this sign-in: connect the account again</translation>
-    </message>
-    <message>
-        <source>Не удалось войти через VK ID: </source>
-        <translation>Could not sign in with VK ID: </translation>
-    </message>
-    <message>
-        <source>Сеанс VK ID закончился: подключите аккаунт снова</source>
-        <translation>The VK ID session has ended: connect the account again</translation>
+        <source>Нет ключа доступа: подключите аккаунт или укажите сервисный ключ в настройках</source>
+        <translation>No access key: connect an account or enter a service key in the settings</translation>
     </message>
 </context>
 <context>

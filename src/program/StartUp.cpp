@@ -12,7 +12,7 @@
 #include "support/ProgramSettings.h"
 #include "support/SecretKeeper.h"
 #include "support/TextUtils.h"
-#include "support/UpdateInstaller.h"
+#include "update/UpdateInstaller.h"
 #include "ui/MainForm.h"
 #include "ui/QtTexts.h"
 

@@ -3,15 +3,14 @@
 #include "ui_MainForm.h"
 
 #include "FitToFont.h"
+#include "PastedLogin.h"
 #include "WindowLook.h"
-#include "app/OnlineHistory.h"
 #include "app/ProgramObjects.h"
 #include "app/WindowGeometry.h"
 #include "base/Exception.h"
 #include "base/ManagedThreads.h"
 #include "platform/Platform.h"
 #include "platform/SingleInstance.h"
-#include "support/Clock.h"
 #include "support/Directories.h"
 #include "support/DisplayVersion.h"
 #include "support/NicePicture.h"
@@ -44,6 +43,10 @@ TMainForm::TMainForm(TSingleInstance& instance, bool showAtStart, std::function<
     : FInstance(instance), FUi(std::make_unique<Ui::TMainForm>())
 {
     FUi->setupUi(this);
+    const auto people = [this]() -> const TVKUsers& { return FUserList->GetUsers(); };
+    FAccount = new TAccountSession([](QObject* parent) { return new TPastedLogin(parent); }, this);
+    FPolling = new TPollingCycle(people, *FAccount, this);
+    FUpdates = new TProgramUpdates(people, this);
     connect(&instance, &TSingleInstance::ActivateRequested, this, &TMainForm::ActivateFromOutside);
     connect(&instance, &TSingleInstance::ExitRequested, this, &TMainForm::CloseForGood);
     // The session's end is never refused, whatever closing does otherwise: the exit sequence
@@ -56,6 +59,7 @@ TMainForm::TMainForm(TSingleInstance& instance, bool showAtStart, std::function<
     ConnectDialogCommands();
     ConnectUpdateCommands();
     ConnectAccountCommands();
+    ConnectPolling();
     SetUpLinks();
     SetSystemFont(this);
     for (QWidget* panel : {FUi->pnlAuthInfo, FUi->pnlAuthInfoMini, FUi->pnlToolbar, FUi->pnlStatus})
@@ -68,17 +72,11 @@ TMainForm::TMainForm(TSingleInstance& instance, bool showAtStart, std::function<
     }
     RestoreWindowPlace();
     ApplySettings();
-    LoadAuthUsers();
+    FAccount->Load();
     const TStoredPeople stored = storedPeople();
     ListStoredUsers(stored.Users);
     const QString& storageError = stored.Error; // the people read so far stay listed
-    StartHistory();
-    // The people as loaded tell since when they have been offline.
-    const QDateTime now = Now();
-    for (const auto& user : FUserList->GetUsers())
-        FPresence.Observe(*user, false, now);
-    if (FUserList->count() == 0)
-        FFirstUpdateDone = true;
+    FPolling->Start();
     UpdateOnlineCount();
     FTrayIcon->SetVisible(true);
     if (!storageError.isEmpty())
@@ -90,21 +88,12 @@ TMainForm::TMainForm(TSingleInstance& instance, bool showAtStart, std::function<
         show();
     else if (!FTrayIcon->HostPresent())
         showMinimized();
-    // The first refresh (its thread, the TLS library) starts once the window is up, not before.
-    QMetaObject::invokeMethod(this, &TMainForm::ActUpdateExecute, Qt::QueuedConnection);
-    connect(&FUpdateTimer, &QTimer::timeout, this, &TMainForm::ActUpdateExecute);
-    FUpdateTimer.start();
-    StartUpdateTimer();
+    FUpdates->Start();
 }
 
 TMainForm::~TMainForm()
 {
-    AuthInfo->User()->OnUpdated = nullptr;
-    // Work still in flight must not deliver to a window that is gone.
-    for (const auto& work : {FRefresh, FAppUpdateThread})
-        if (work)
-            TerminateThread(work);
-    if (FManualCheckUpdates)
+    if (FUpdates->CheckingByHand())
         QApplication::restoreOverrideCursor();
 }
 
@@ -112,7 +101,7 @@ void TMainForm::CreateMenus()
 {
     addAction(FUi->actUpdate);
     addAction(FUi->actExit);
-    connect(FUi->actUpdate, &QAction::triggered, this, &TMainForm::ActUpdateExecute);
+    connect(FUi->actUpdate, &QAction::triggered, FPolling, &TPollingCycle::Refresh);
     connect(FUi->actExit, &QAction::triggered, this, &TMainForm::CloseForGood);
     connect(FUi->actToggleWindow, &QAction::triggered, this, &TMainForm::ToggleWindow);
     connect(FUi->actDonate, &QAction::triggered, this, [this] { OpenUrlAsync(this, Deployment().DonateUrl); });
@@ -178,9 +167,9 @@ void TMainForm::SetUpLinks()
         MakeLink(link, LinkColour, hot, [this, link] { OpenUrlAsync(this, link->toolTip()); });
     }
     SetLinkFont(FUi->lblDisconnect);
-    MakeLink(FUi->lblDisconnect, LinkColour, hot, [this] { LblDisconnectClick(); });
+    MakeLink(FUi->lblDisconnect, LinkColour, hot, [this] { FAccount->Disconnect(); });
     SetLinkFont(FUi->lblAuthUserName, true);
-    MakeLink(FUi->lblAuthUserName, LinkColour, hot, [this] { LblAuthUserNameClick(); });
+    MakeLink(FUi->lblAuthUserName, LinkColour, hot, [this] { OpenUrlAsync(this, AuthInfo->User()->Url()); });
     SetLinkFont(FUi->lblHideAuthInfo);
     MakeLink(FUi->lblHideAuthInfo, GreyLinkColour, GreyLinkHoverColour, [this] { SetAuthPanelFolded(true); });
     SetLinkFont(FUi->lblExpandAuthInfo);
@@ -200,7 +189,7 @@ void TMainForm::RestoreWindowPlace()
 
 void TMainForm::ApplySettings()
 {
-    FUpdateTimer.setInterval(Settings->UpdateInterval() * 1000);
+    FPolling->ApplySettings();
     SetAutoRunEntry(Settings->AutoLoad(), ProgramFilePath());
     SetAuthPanelFolded(Settings->AuthInfoPanelHidden());
     if (Settings->AudioNotification()) {
@@ -275,16 +264,6 @@ void TMainForm::ListStoredUsers(const TVKUsers& users)
         FUserList->AddUser(std::static_pointer_cast<TVKStoredUser>(user));
     FUserList->SortUsers();
     FUserList->setUpdatesEnabled(true);
-}
-
-// History is kept from the first refresh on; turned off, what was kept is deleted.
-void TMainForm::StartHistory()
-{
-    const QString path = UserDataDir() + QString::fromLatin1(TOnlineHistory::FileName);
-    if (Settings->HistoryDays() > 0)
-        FHistory = std::make_unique<TOnlineHistory>(path, Settings->HistoryDays());
-    else
-        TOnlineHistory::Delete(path);
 }
 
 void TMainForm::SetStatus(const QString& value)
@@ -376,8 +355,9 @@ void TMainForm::keyPressEvent(QKeyEvent* event)
 void TMainForm::RunExitSequence()
 {
     FExiting = true;
-    FUpdateTimer.stop();
-    FCheckAppUpdateTimer->stop();
+    FAccount->End();
+    FPolling->Stop();
+    FUpdates->Stop();
     Settings->SetFormHeight(height());
     Settings->SetFormLeft(x());
     Settings->SetFormTop(y());

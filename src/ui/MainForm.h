@@ -3,15 +3,12 @@
 #include "desktop/SoundPlayer.h"
 #include "desktop/VKTrayIcon.h"
 #include "VKUserListBox.h"
-#include "app/PresenceClock.h"
+#include "app/AccountSession.h"
+#include "app/PollingCycle.h"
+#include "app/ProgramUpdates.h"
 #include "app/StoredPeople.h"
-#include "base/Thread.h"
-#include "vk/ApiAccess.h"
-#include "vk/VkIdLogin.h"
 
-#include <QDateTime>
 #include <QImage>
-#include <QTimer>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -21,12 +18,11 @@ class TMainForm;
 }
 class QMenu;
 class TDesktopNotices;
-class TLoginWindow;
-struct TLoginResult;
-class TOnlineHistory;
 class TSingleInstance;
 
-// The program's one permanent window: the list of watched people and the tray icon.
+// The program's one permanent window: the list of watched people and the tray icon. It shows
+// what the polling cycle, the account and program updates announce, and hands them the user's
+// commands.
 class TMainForm : public QWidget {
     Q_OBJECT
 public:
@@ -49,14 +45,10 @@ public:
     // Starts the program anew with the given command-line tail, then exits.
     void RestartApplication(const QString& params);
     void UpdateOnlineCount();
-    // A fixed profile (the deployment's HaveMeProfileID) is on the list.
-    bool HaveMe() const;
 
-    // A whole-list refresh is in flight (until its worker has fully ended).
-    bool Refreshing() const { return FRefresh && !FRefresh->Ended; }
     TVKUserListBox& UserList() { return *FUserList; }
     TVKTrayIcon& TrayIcon() { return *FTrayIcon; }
-    const QTimer& UpdateTimer() const { return FUpdateTimer; }
+    const TPollingCycle& Polling() const { return *FPolling; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -74,7 +66,6 @@ private:
     void SetToolWindowBorder(bool tool);
     void PlaceAnchoredControls();
     void ListStoredUsers(const TVKUsers& users);
-    void StartHistory();
     void ActHistoryExecute();
     void ToggleDurations(bool shown);
     void ToggleWindow();
@@ -83,29 +74,11 @@ private:
 
     // The connected account.
     void ConnectAccountCommands();
-    void ActConnectExecute();
-    void LoginFinished(const TLoginResult& result);
-    void EndLoginWindow();
-    void ConnectAccount(qint64 profileId, const QString& token, const QString& secret);
     void SetTakesInput(bool takes);
-    void AuthUserUpdated(TVKUser& user);
-    void LblDisconnectClick();
-    void LblAuthUserNameClick();
+    void ShowAuthUserName(const QString& name);
     void SetAuthPanelFolded(bool folded);
-    void LoadAuthUsers();
-    void SaveAuthUsers();
     void UpdateAuthPanel();
     void ShowWhatIsMissing();
-    void RetryUnreadSecrets();
-    void ApiProtocolChanged();
-    void CheckMessages();
-
-    // VK ID sessions of the live API.
-    bool StartVkIdSignIn();
-    void VkIdSignInFinished(const QByteArray& handBack);
-    bool TokenDue() const;
-    void RenewToken(bool endSessionOnFailure);
-    void EndVkIdSession();
 
     // The settings and about dialogs.
     void ConnectDialogCommands();
@@ -114,13 +87,8 @@ private:
 
     // Program updates.
     void ConnectUpdateCommands();
-    void StartUpdateTimer();
-    bool StartUpdateCheck();
-    void CheckAppUpdateTimerTimer();
-    void ActCheckProgramUpdatesExecute();
-    bool EndManualCheck();
-    void AppUpdateLoaded(bool updateFound);
-    void AppUpdateError(const QString& message);
+    void UpdateCheckEnded(bool updateFound);
+    void UpdateCheckFailed(const QString& message);
 
     // The list commands.
     void ConnectListCommands();
@@ -139,15 +107,11 @@ private:
     void UserListContextPopup(QPoint pos);
     std::shared_ptr<TVKStoredUser> SelectedUser() const;
 
-    // The polling cycle.
-    void ActUpdateExecute();
-    void StartRefresh(const TApiAccess& access);
-    void UsersUpdated(const TVKUsers& users);
-    void UsersUpdateError(const TVKUsers& users);
-    void UsersThrottled();
-    int GetOnlineCount() const;
+    // What the polling cycle announces.
+    void ConnectPolling();
+    void ShowDelivery(const TVKUsers& users);
     void UpdateTrayIcon(int count);
-    void AnnouncePresence(const TVKUsers& users);
+    void ShowPresence(const QString& text, const std::shared_ptr<TVKUser>& person, TPresenceSound sound);
     void ShowPresenceNotice(const QString& text, const std::shared_ptr<TVKUser>& person);
 
     TSingleInstance& FInstance;
@@ -158,24 +122,15 @@ private:
     QMenu* FSettingsMenu = nullptr;
     QMenu* FItemMenu = nullptr;
     QMenu* FNoItemMenu = nullptr;
-    QTimer FUpdateTimer;
     TSoundPlayer FMediaPlayerOnline;
     TSoundPlayer FMediaPlayerOffline;
     QImage FTrayBackground;
-    std::shared_ptr<TThreadControl> FRefresh; // the whole-list refresh in flight
-    std::unique_ptr<TOnlineHistory> FHistory; // none while history is off
-    TPresenceClock FPresence;
     TDesktopNotices* FDesktopNotices = nullptr; // made at the first notice the desktop shows
-    QTimer* FCheckAppUpdateTimer = nullptr;
-    std::shared_ptr<TThreadControl> FAppUpdateThread; // the update check in flight
-    TLoginWindow* FLogin = nullptr; // the login in progress
-    TVkIdSignIn FVkIdSignIn;        // the VK ID sign-in in progress
-    std::shared_ptr<TThreadControl> FTokenWork; // a code exchange or token renewal until delivered
-    QDateTime FMessagesLastUpdate;
-    bool FManualCheckUpdates = false;
+    TAccountSession* FAccount = nullptr;
+    TPollingCycle* FPolling = nullptr;
+    TProgramUpdates* FUpdates = nullptr;
     bool FCanClose = false;
     bool FExiting = false;
-    bool FFirstUpdateDone = false;
     bool FAuthInfoExpanded = false;
     QString FConnectInfoText; // the account panel's text while nothing is missing
 };

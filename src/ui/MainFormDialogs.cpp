@@ -35,7 +35,7 @@ void TMainForm::ActSettingsExecute()
         ShowErrorBox(this, error.Message());
     }
     if (wasLive != !Deployment().ApiVersion.isEmpty())
-        ApiProtocolChanged();
+        FAccount->ProtocolChanged();
     UpdateAuthPanel();
 }
 

@@ -3,7 +3,6 @@
 #include "ui_MainForm.h"
 
 #include "AddForm.h"
-#include "app/OnlineHistory.h"
 #include "app/ProgramObjects.h"
 #include "base/Exception.h"
 #include "support/OpenBrowser.h"
@@ -122,7 +121,7 @@ void TMainForm::UserAdded(const std::shared_ptr<TVKStoredUser>& user)
 {
     TVKUsers added;
     added.Add(user);
-    UsersUpdated(added);
+    FPolling->Added(added);
 }
 
 void TMainForm::ActDeleteUserExecute()
@@ -130,8 +129,7 @@ void TMainForm::ActDeleteUserExecute()
     const int index = FUserList->SelectedIndex();
     if (index < 0)
         return;
-    if (FHistory) // a person no longer watched keeps no history
-        FHistory->Forget(FUserList->GetUser(index)->ProfileID());
+    FPolling->Forget(FUserList->GetUser(index)->ProfileID());
     QString failure;
     try {
         FUserList->DeleteUser(index);
@@ -208,11 +206,4 @@ void TMainForm::UserListContextPopup(QPoint pos)
     FUserList->SelectIndex(item ? FUserList->row(item) : -1);
     const QPoint global = FUserList->viewport()->mapToGlobal(pos);
     (FUserList->SelectedIndex() >= 0 ? FItemMenu : FNoItemMenu)->popup(global);
-}
-
-bool TMainForm::HaveMe() const
-{
-    bool valid = false;
-    const qint64 me = Deployment().HaveMeProfileID.toLongLong(&valid);
-    return valid && FUserList->IndexOfProfileID(me) >= 0;
 }

@@ -171,10 +171,10 @@ TEST_F(ListCommandsTest, HaveMeLooksForTheDeploymentsProfile)
     Store(1);
     Store(77);
     Start("", "HaveMeProfileID=77\n");
-    EXPECT_TRUE(FForm->HaveMe());
+    EXPECT_TRUE(HaveMe(FForm->UserList().GetUsers()));
     List().SelectIndex(List().IndexOfProfileID(77));
     Action("Удалить")->trigger();
-    EXPECT_FALSE(FForm->HaveMe());
+    EXPECT_FALSE(HaveMe(FForm->UserList().GetUsers()));
 }
 
 TEST_F(ListCommandsTest, PageAndMessageFormOpenInTheBrowser)

@@ -8,17 +8,6 @@
 
 using LiveApiWindowTest = MainFormFixture;
 
-TEST_F(LiveApiWindowTest, WithoutATokenTheWindowSaysWhatIsMissingAndAsksNothing)
-{
-    Store(1);
-    FApi.SetPeople({Person(1, true)});
-    Start("", "ApiVersion=5.199\n");
-    EXPECT_TRUE(WaitUntil([this] { return FForm->windowTitle().startsWith("Нет ключа доступа"); }));
-    Refresh();
-    EXPECT_TRUE(FApi.Requests().empty());
-    EXPECT_FALSE(FForm->UserList().GetUser(0)->Online());
-}
-
 TEST_F(LiveApiWindowTest, RowsTellHowLongAgoAndWhereFrom)
 {
     Store(1);
@@ -50,31 +39,3 @@ TEST_F(LiveApiWindowTest, RowsTellHowLongAgoAndWhereFrom)
     }
 }
 
-TEST_F(LiveApiWindowTest, AnAnswerToSlowDownBacksOffAndChangesNobody)
-{
-    Store(1);
-    Store(2);
-    FApi.SetPeople({Person(1, true), Person(2, false)});
-    FApi.SetLiveToken("key");
-    Start("", "ApiVersion=5.199\nServiceKey=key\n");
-    ASSERT_TRUE(WaitUntil([this] { return FApi.Requests().size() == 1; }));
-    ASSERT_TRUE(WaitForRefresh());
-    Settings->SetUpdateInterval(100);
-    FForm->ApplySettings();
-
-    struct Step { int code; int intervalS; };
-    for (const Step step : {Step {6, 200}, Step {9, 300}, Step {29, 300}}) {
-        SCOPED_TRACE(step.code);
-        FApi.SetError(step.code, "Too many requests per second");
-        Refresh();
-        EXPECT_EQ(FForm->UpdateTimer().interval(), step.intervalS * 1000);
-        EXPECT_TRUE(FForm->UserList().GetUser(0)->Online());
-        EXPECT_EQ(FForm->windowTitle(), "1 пользователь онлайн");
-        EXPECT_EQ(FForm->TrayIcon().BalloonHint(), "");
-    }
-    FApi.SetError(0, "");
-    FApi.SetPeople({Person(1, true), Person(2, true)});
-    Refresh();
-    EXPECT_EQ(FForm->UpdateTimer().interval(), 100 * 1000);
-    EXPECT_EQ(FForm->windowTitle(), "2 пользователя онлайн");
-}

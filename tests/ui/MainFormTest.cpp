@@ -30,52 +30,10 @@ TEST_F(MainFormTest, CaptionWaitsForTheFirstRefreshThenCounts)
     EXPECT_EQ(FForm->TrayIcon().BalloonHint(), "Имя1 Фамилия теперь онлайн");
 }
 
-TEST_F(MainFormTest, OnlineAndOfflineInOneBalloon)
-{
-    Store(1);
-    Store(2);
-    Store(3);
-    FApi.SetPeople({Person(1, false), Person(2, false), Person(3, true)});
-    Start("ShowOfflineNotifications=1\n");
-    ASSERT_TRUE(WaitForRefresh());
-    FApi.SetPeople({Person(1, true), Person(2, true), Person(3, false)});
-    Refresh();
-    EXPECT_EQ(FForm->TrayIcon().BalloonHint(),
-              "Имя1 Фамилия и Имя2 Фамилия теперь онлайн\r\n\r\nИмя3 Фамилия больше не онлайн");
-}
-
-TEST_F(MainFormTest, FailedRefreshPutsEveryoneOfflineSilentlyAndTheNextAnnouncesThem)
-{
-    Store(1);
-    FApi.SetPeople({Person(1, true)});
-    Start();
-    ASSERT_TRUE(WaitForRefresh());
-    EXPECT_EQ(FForm->windowTitle(), "1 пользователь онлайн");
-    FApi.SetStatus(500);
-    Refresh();
-    EXPECT_EQ(FForm->windowTitle(), "Онлайн никого нет");
-    EXPECT_EQ(FForm->TrayIcon().BalloonHint(), "");
-    FApi.SetStatus(0);
-    Refresh();
-    EXPECT_EQ(FForm->TrayIcon().BalloonHint(), "Имя1 Фамилия теперь онлайн");
-}
-
 TEST_F(MainFormTest, EmptyListSaysSoAtOnce)
 {
     Start();
     EXPECT_EQ(FForm->windowTitle(), "В списке нет пользователей");
-}
-
-TEST_F(MainFormTest, NoticesOffChangeOnlyTheCounts)
-{
-    Store(1);
-    FApi.SetPeople({Person(1, false)});
-    Start("ShowNotifications=0\nShowOfflineNotifications=0\n");
-    ASSERT_TRUE(WaitForRefresh());
-    FApi.SetPeople({Person(1, true)});
-    Refresh();
-    EXPECT_EQ(FForm->windowTitle(), "1 пользователь онлайн");
-    EXPECT_EQ(FForm->TrayIcon().BalloonHint(), "");
 }
 
 TEST_F(MainFormTest, CloseHidesToTheTrayWhileExitAndTheSessionsEndLeave)

@@ -1,6 +1,6 @@
 #include "base/Exception.h"
-#include "support/CheckAppUpdateThread.h"
-#include "support/UpdateAnswer.h"
+#include "update/CheckAppUpdateThread.h"
+#include "update/UpdateAnswer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "CheckAppUpdateThread.h"
 
 #include "SignedUpdate.h"
-#include "TextUtils.h"
+#include "support/TextUtils.h"
 #include "UpdateAnswer.h"
 #include "base/Exception.h"
 #include "net/VKHttp.h"

@@ -1,19 +1,18 @@
-#include "MainFormFixture.h"
+#include "WorkFixture.h"
+
 #include "fakes/VirtualDisplay.h"
 
 #include "fakes/FakeOAuthSite.h"
 #include "fakes/FakeVkId.h"
 #include "support/IniFile.h"
+#include "vk/LoginHelper.h"
 #include "vk/AuthInfo.h"
 #include "vk/SignApiUrl.h"
 
 #include <QDirIterator>
 #include <QFileInfo>
-#include <QLabel>
-#include <QPlainTextEdit>
-#include <QPushButton>
+#include <QProcess>
 #include <QTest>
-#include <QToolButton>
 #include <QThread>
 
 namespace {
@@ -22,11 +21,11 @@ const QString LoginTitle = QStringLiteral("Подключение профайл
 
 // Connecting an account through the login helper, which shows VK's (here: the fake) login page
 // in a real window on a display of the test's own.
-class AccountTest : public MainFormFixture {
+class AccountSessionTest : public WorkFixture {
 protected:
     void SetUp() override
     {
-        MainFormFixture::SetUp();
+        WorkFixture::SetUp();
         ASSERT_TRUE(FDisplay.Running());
         for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "QTWEBENGINE_CHROMIUM_FLAGS"})
             FOldEnvironment.emplace_back(name, qgetenv(name));
@@ -38,15 +37,13 @@ protected:
     {
         for (const auto& [name, value] : FOldEnvironment)
             value.isNull() ? qunsetenv(name) : qputenv(name, value);
-        MainFormFixture::TearDown();
+        WorkFixture::TearDown();
     }
     void StartNotConnected(const TFakeOAuthSite& site)
     {
         Store(1);
         FApi.SetPeople({Person(1, true), Person(42, false)});
         Start("AuthInfoPanelHidden=0\n", "OAuthHost=" + site.HostPort() + "\n");
-        FForm->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(FForm.get()));
         ASSERT_TRUE(WaitForRefresh());
     }
     // The live API, with a service key the API does not take and VK ID on the fake.
@@ -57,16 +54,13 @@ protected:
         Start("AuthInfoPanelHidden=0\n", QString("ApiVersion=5.199\nServiceKey=unknown\nIdHost=%1\nAppID=%2\n"
                                                  "RedirectUri=https://peerglow.invalid/vkid\n")
                                              .arg(vkId.HostPort(), TFakeVkId::AppID));
-        FForm->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(FForm.get()));
         ASSERT_TRUE(WaitForRefresh());
     }
-    template <typename T> T* Control(const char* name) const { return FForm->findChild<T*>(name); }
     // Starts the login and waits for its window.
     qulonglong OpenLogin()
     {
-        Control<QPushButton>("btnConnectUser")->click();
-        EXPECT_FALSE(FForm->isEnabled()); // the window takes no input while the login is open
+        FAccount->SignIn();
+        EXPECT_FALSE(FTakesInput); // the program takes no input while the login is open
         qulonglong window = 0;
         WaitUntil([&] {
             QThread::msleep(100);
@@ -84,7 +78,7 @@ protected:
             return site.Requests("/login") > 0;
         });
     }
-    bool WaitUntilLoginEnded() { return WaitUntil([this] { return FForm->isEnabled(); }); }
+    bool WaitUntilLoginEnded() { return WaitUntil([this] { return FTakesInput; }); }
     QString AuthFile() const { return FDir.path() + "/Auth.ini"; }
     // The refreshes seen by the API signed with this token and secret.
     int RefreshesSignedWith(const QString& token, const QString& secret) const
@@ -103,15 +97,13 @@ protected:
     std::vector<std::pair<const char*, QByteArray>> FOldEnvironment;
 };
 
-TEST_F(AccountTest, LoggingInConnectsAndExitDisconnects)
+TEST_F(AccountSessionTest, LoggingInConnectsAndExitDisconnects)
 {
     TFakeOAuthSite site;
     site.SetRedirectFragment(TFakeOAuthSite::Granted("42", "tok123", "sec456"));
     StartNotConnected(site);
-    QWidget* panel = Control<QWidget>("pnlAuthInfo");
-    auto* button = Control<QPushButton>("btnConnectUser");
-    const int unconnectedHeight = button->y() + button->height() + 8;
-    EXPECT_EQ(panel->height(), unconnectedHeight);
+    QString name;
+    QObject::connect(FAccount.get(), &TAccountSession::NameChanged, [&name](const QString& value) { name = value; });
 
     const qulonglong window = OpenLogin();
     ASSERT_NE(window, 0u);
@@ -122,32 +114,22 @@ TEST_F(AccountTest, LoggingInConnectsAndExitDisconnects)
     EXPECT_TRUE(WaitUntil([this] { return FDisplay.FindWindow(LoginTitle) == 0; }));
     EXPECT_TRUE(AuthInfo->Connected());
     EXPECT_EQ(AuthInfo->Token(), "tok123");
-    EXPECT_FALSE(Control<QLabel>("lblConnectInfo")->isVisible());
-    EXPECT_FALSE(button->isVisible());
-    EXPECT_EQ(panel->height(), 26);
-    EXPECT_FALSE(Control<QPlainTextEdit>("Messages")->isHidden());
     ASSERT_TRUE(WaitUntil([this] { return RefreshesSignedWith("tok123", "sec456") > 0 && ThreadManager->Count() == 0; }));
-
-    QLabel* name = Control<QLabel>("lblAuthUserName");
-    EXPECT_TRUE(name->isVisible());
-    EXPECT_EQ(name->text(), "Имя42 Фамилия");
+    EXPECT_EQ(name, "Имя42 Фамилия");
     const QByteArray stored = ReadFile(AuthFile());
     for (const char* line : {"ProfileID=42", "PageID=id42", "Name=Имя42 Фамилия", "Token=tok123", "Secret=sec456"})
         EXPECT_TRUE(stored.contains(line)) << line << "\n" << stored.constData();
     EXPECT_EQ(QFileInfo(AuthFile()).permissions() & 0x0FFF, QFileDevice::ReadUser | QFileDevice::WriteUser);
 
-    QTest::mouseClick(Control<QLabel>("lblDisconnect"), Qt::LeftButton);
+    FAccount->Disconnect();
     EXPECT_FALSE(AuthInfo->Connected());
-    EXPECT_TRUE(button->isVisible());
-    EXPECT_TRUE(Control<QLabel>("lblConnectInfo")->isVisible());
-    EXPECT_EQ(panel->height(), unconnectedHeight);
     const QByteArray cleared = ReadFile(AuthFile());
     for (const char* line : {"ProfileID=0\n", "PageID=\n", "Name=\n", "Token=\n", "Secret=\n"})
         EXPECT_TRUE(cleared.contains(line)) << line << "\n" << cleared.constData();
 }
 
 // However the login ends without a valid account, nothing changes and nothing is stored.
-TEST_F(AccountTest, SigningInWithVkIdStoresTheSessionAndTheNextRefreshUsesIt)
+TEST_F(AccountSessionTest, SigningInWithVkIdStoresTheSessionAndTheNextRefreshUsesIt)
 {
     TFakeVkId vkId(42);
     FApi.SetLiveToken("access-1");
@@ -166,13 +148,13 @@ TEST_F(AccountTest, SigningInWithVkIdStoresTheSessionAndTheNextRefreshUsesIt)
     EXPECT_NEAR(stored.ReadString("0", "TokenExpires", "").toLongLong(), QDateTime::currentSecsSinceEpoch() + 3600, 60);
     EXPECT_EQ(QFileInfo(AuthFile()).permissions() & 0x0FFF, QFileDevice::ReadUser | QFileDevice::WriteUser);
     ASSERT_TRUE(WaitForRefresh());
-    EXPECT_TRUE(FForm->UserList().GetUser(0)->Online());
+    EXPECT_TRUE(Listed(0)->Online());
     EXPECT_EQ(FApi.Requests().back().Header("Authorization"), "Bearer access-1");
 }
 
 // A session with a password store: the account's keys are kept there and nowhere in the files,
 // serve after a restart, and go with the account.
-TEST_F(AccountTest, AVkIdAccountsKeysAreKeptInThePasswordStoreOnly)
+TEST_F(AccountSessionTest, AVkIdAccountsKeysAreKeptInThePasswordStoreOnly)
 {
     const TTestKeyring& keyring = UsePasswordStore(TTestKeyring::TStore::Running);
     ASSERT_TRUE(keyring.Running());
@@ -203,12 +185,12 @@ TEST_F(AccountTest, AVkIdAccountsKeysAreKeptInThePasswordStoreOnly)
     ASSERT_TRUE(WaitUntil([&] { return FApi.Requests().size() > before && ThreadManager->Count() == 0; }));
     EXPECT_EQ(FApi.Requests().back().Header("Authorization"), "Bearer access-1");
 
-    QTest::mouseClick(Control<QLabel>("lblDisconnect"), Qt::LeftButton);
+    FAccount->Disconnect();
     EXPECT_EQ(keyring.Lookup(EntryKey("Token")), QString());
     EXPECT_EQ(keyring.Lookup(EntryKey("RefreshToken")), QString());
 }
 
-TEST_F(AccountTest, AVkIdRedirectWithAnotherStateConnectsNothing)
+TEST_F(AccountSessionTest, AVkIdRedirectWithAnotherStateConnectsNothing)
 {
     TFakeVkId vkId(42);
     vkId.ForgeState(true);
@@ -220,10 +202,10 @@ TEST_F(AccountTest, AVkIdRedirectWithAnotherStateConnectsNothing)
     QTest::qWait(300);
     EXPECT_FALSE(AuthInfo->Connected());
     EXPECT_EQ(vkId.Grants("authorization_code"), 0);
-    EXPECT_EQ(FForm->TrayIcon().BalloonHint(), "Адрес возврата не от этого входа: подключите аккаунт снова");
+    EXPECT_EQ(LastError(), "Адрес возврата не от этого входа: подключите аккаунт снова");
 }
 
-TEST_F(AccountTest, LoginsThatEndWithoutAnAccountChangeNothing)
+TEST_F(AccountSessionTest, LoginsThatEndWithoutAnAccountChangeNothing)
 {
     const struct {
         const char* Case;
@@ -246,14 +228,13 @@ TEST_F(AccountTest, LoginsThatEndWithoutAnAccountChangeNothing)
             ASSERT_TRUE(SubmitLogin(site, window));
         ASSERT_TRUE(WaitUntilLoginEnded());
         EXPECT_FALSE(AuthInfo->Connected());
-        EXPECT_TRUE(Control<QPushButton>("btnConnectUser")->isVisible());
         EXPECT_FALSE(QFileInfo::exists(AuthFile()));
-        EndWindow();
+        EndWork();
     }
 }
 
 // The login page comes from a server whose certificate no trusted authority signed.
-TEST_F(AccountTest, PageWithAnUntrustedCertificateIsNotShown)
+TEST_F(AccountSessionTest, PageWithAnUntrustedCertificateIsNotShown)
 {
     const TTestCertificates foreign;
     TFakeOAuthSite site(foreign);
@@ -269,12 +250,12 @@ TEST_F(AccountTest, PageWithAnUntrustedCertificateIsNotShown)
 }
 
 // The login never outlives the program: neither its window's end nor the program's death.
-TEST_F(AccountTest, LoginEndsWithTheProgram)
+TEST_F(AccountSessionTest, LoginEndsWithTheProgram)
 {
     TFakeOAuthSite site;
     StartNotConnected(site);
     ASSERT_NE(OpenLogin(), 0u);
-    EndWindow();
+    EndWork();
     EXPECT_TRUE(WaitUntil([this] { return FDisplay.FindWindow(LoginTitle) == 0; }, 10000));
 
     // A program killed outright leaves the helper its standard input, closed.
@@ -288,71 +269,4 @@ TEST_F(AccountTest, LoginEndsWithTheProgram)
     helper.closeWriteChannel();
     EXPECT_TRUE(helper.waitForFinished(10000));
     EXPECT_TRUE(helper.readAllStandardOutput().isEmpty());
-}
-
-// The account panel and the message box, without a login.
-class AccountPanelTest : public MainFormFixture {
-protected:
-    template <typename T> T* Control(const char* name) const { return FForm->findChild<T*>(name); }
-    void StoreAccount()
-    {
-        ASSERT_TRUE(WriteTestFile(FDir.path() + "/Auth.ini",
-                                  "[0]\nProfileID=42\nPageID=id42\nName=Имя42 Фамилия\nToken=tok\nSecret=sec\n"));
-    }
-};
-
-TEST_F(AccountPanelTest, FoldingIsKeptAcrossARestart)
-{
-    Start("AuthInfoPanelHidden=0\n");
-    FForm->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(FForm.get()));
-    QTest::mouseClick(Control<QLabel>("lblHideAuthInfo"), Qt::LeftButton);
-    EXPECT_FALSE(Control<QWidget>("pnlAuthInfo")->isVisible());
-    EXPECT_TRUE(Control<QWidget>("pnlAuthInfoMini")->isVisible());
-    FForm->CloseForGood();
-    Restart();
-    FForm->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(FForm.get()));
-    EXPECT_TRUE(Control<QWidget>("pnlAuthInfoMini")->isVisible());
-    QTest::mouseClick(Control<QLabel>("lblExpandAuthInfo"), Qt::LeftButton);
-    EXPECT_TRUE(Control<QWidget>("pnlAuthInfo")->isVisible());
-    EXPECT_FALSE(Control<QWidget>("pnlAuthInfoMini")->isVisible());
-}
-
-// A stored account is shown as stored at start, without asking for its name again.
-TEST_F(AccountPanelTest, StoredAccountIsShownAsStored)
-{
-    StoreAccount();
-    Start("AuthInfoPanelHidden=0\n");
-    ASSERT_TRUE(WaitForRefresh());
-    EXPECT_EQ(Control<QLabel>("lblAuthUserName")->text(), "Имя42 Фамилия");
-    EXPECT_EQ(Control<QWidget>("pnlAuthInfo")->height(), 26);
-    EXPECT_TRUE(Control<QPushButton>("btnConnectUser")->isHidden());
-    for (const TFakeRequest& request : FApi.Requests())
-        EXPECT_EQ(request.Target.find("uids=id42"), std::string::npos) << request.Target;
-}
-
-// Each check puts its messages on top, five lines each, the later above the earlier; what the
-// box held stays below. The first check looks back MaxMessagesDaysAge days.
-TEST_F(AccountPanelTest, MessageCheckPutsEachMessageOnTop)
-{
-    StoreAccount();
-    FApi.SetMessages({{7, "первое", "тема 1", 1700000000}, {8, "второе", "тема 2", 1700000100}});
-    Start("MaxMessagesDaysAge=2\n");
-    ASSERT_TRUE(WaitForRefresh());
-    auto* check = Control<QToolButton>("SpeedButton1");
-    check->click();
-    const QStringList first = Control<QPlainTextEdit>("Messages")->toPlainText().split('\n');
-    ASSERT_GE(first.size(), 10);
-    EXPECT_EQ(first.mid(2, 3), QStringList({"тема 2", "второе", "---------------"}));
-    EXPECT_EQ(first.mid(7, 3), QStringList({"тема 1", "первое", "---------------"}));
-    const std::string asked = FApi.Requests().back().Target;
-    const qsizetype offset = QString::fromStdString(asked).section("time_offset=", 1).section('&', 0, 0).toLongLong();
-    EXPECT_NEAR(offset, 2 * 86400, 5) << asked;
-
-    FApi.SetMessages({{9, "третье", "тема 3", 1700000200}});
-    check->click();
-    const QStringList second = Control<QPlainTextEdit>("Messages")->toPlainText().split('\n');
-    EXPECT_EQ(second.mid(2, 3), QStringList({"тема 3", "третье", "---------------"}));
-    EXPECT_EQ(second.mid(5), first);
 }

@@ -1,6 +1,6 @@
 #include "fakes/MinisignTool.h"
 #include "fakes/TestFiles.h"
-#include "support/SignedUpdate.h"
+#include "update/SignedUpdate.h"
 
 #include <QDir>
 #include <QFile>

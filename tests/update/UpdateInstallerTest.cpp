@@ -1,5 +1,5 @@
 #include "fakes/TestFiles.h"
-#include "support/UpdateInstaller.h"
+#include "update/UpdateInstaller.h"
 
 #include <QDir>
 #include <QFile>

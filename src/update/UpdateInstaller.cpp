@@ -1,7 +1,7 @@
 #include "UpdateInstaller.h"
 
-#include "Directories.h"
-#include "DisplayVersion.h"
+#include "support/Directories.h"
+#include "support/DisplayVersion.h"
 #include "SignedUpdate.h"
 #include "platform/Platform.h"
 #include "platform/SingleInstance.h"

@@ -1,6 +1,7 @@
-#include "MainForm.h"
+// The VK ID sessions of today's API: the code's exchange after a sign-in and the token's renewal.
+#include "AccountSession.h"
 
-#include "app/ProgramObjects.h"
+#include "ProgramObjects.h"
 #include "base/Worker.h"
 #include "net/VKHttp.h"
 #include "support/Clock.h"
@@ -8,7 +9,6 @@
 #include "vk/AuthInfo.h"
 #include "vk/LoginRedirect.h"
 #include "vk/LoginWindow.h"
-
 
 namespace {
 TVkIdApp VkIdApp()
@@ -36,23 +36,23 @@ TTokenAnswer Ask(const std::function<TVkIdTokens()>& call)
 constexpr int RenewAheadSeconds = 60;
 }
 
-bool TMainForm::StartVkIdSignIn()
+bool TAccountSession::StartVkIdSignIn()
 {
     FVkIdSignIn = NewVkIdSignIn(VkIdApp());
     FLogin->OnFinished = [this](const QByteArray& handBack) { VkIdSignInFinished(handBack); };
     return FLogin->Start(FVkIdSignIn.AuthorizeUrl, Deployment().RedirectUri, true);
 }
 
-// The code is exchanged on a worker; the window takes no input until that has ended.
-void TMainForm::VkIdSignInFinished(const QByteArray& handBack)
+// The code is exchanged on a worker; the program takes no input until that has ended.
+void TAccountSession::VkIdSignInFinished(const QByteArray& handBack)
 {
     EndLoginWindow();
     const TVkIdRedirect redirect = ParseVkIdRedirect(ReadAddressHandBack(handBack));
-    if (FExiting || redirect.Code.isEmpty() || redirect.State != FVkIdSignIn.State) {
-        SetTakesInput(true);
+    if (FEnded || redirect.Code.isEmpty() || redirect.State != FVkIdSignIn.State) {
+        emit TakesInputChanged(true);
         // A refusal ends quietly; a code of another sign-in (an old address pasted) is said.
-        if (!FExiting && !redirect.Code.isEmpty())
-            ShowError(tr("Адрес возврата не от этого входа: подключите аккаунт снова"));
+        if (!FEnded && !redirect.Code.isEmpty())
+            emit Error(tr("Адрес возврата не от этого входа: подключите аккаунт снова"));
         return;
     }
     const TVkIdApp app = VkIdApp();
@@ -62,9 +62,9 @@ void TMainForm::VkIdSignInFinished(const QByteArray& handBack)
         AliveWhile(this), [=] { return Ask([&] { return ExchangeVkIdCode(app, signIn, redirect, http); }); },
         [this, deviceId = redirect.DeviceID](TTokenAnswer& answer) {
             FTokenWork.reset();
-            SetTakesInput(true);
+            emit TakesInputChanged(true);
             if (!answer.Failure.isEmpty()) {
-                ShowError(tr("Не удалось войти через VK ID: ") + answer.Failure);
+                emit Error(tr("Не удалось войти через VK ID: ") + answer.Failure);
                 return;
             }
             const TVkIdTokens& tokens = answer.Tokens;
@@ -73,15 +73,13 @@ void TMainForm::VkIdSignInFinished(const QByteArray& handBack)
         });
 }
 
-bool TMainForm::TokenDue() const
+bool TAccountSession::TokenDue() const
 {
     return AuthInfo->Connected() && !AuthInfo->RefreshToken().isEmpty()
         && Now().secsTo(AuthInfo->TokenExpires()) < RenewAheadSeconds;
 }
 
-// Renewed ahead of time, a failure leaves the session to the next try; renewed because the
-// service refused the token, a failure ends it.
-void TMainForm::RenewToken(bool endSessionOnFailure)
+void TAccountSession::RenewToken(bool endSessionOnFailure)
 {
     if (FTokenWork)
         return;
@@ -93,27 +91,24 @@ void TMainForm::RenewToken(bool endSessionOnFailure)
         AliveWhile(this), [=] { return Ask([&] { return RefreshVkIdTokens(app, refreshToken, deviceId, http); }); },
         [this, endSessionOnFailure](TTokenAnswer& answer) {
             FTokenWork.reset();
-            if (!answer.Failure.isEmpty()) {
-                if (endSessionOnFailure)
-                    EndVkIdSession();
-                else
-                    StartRefresh(CurrentApiAccess());
-                return;
+            if (answer.Failure.isEmpty()) {
+                const TVkIdTokens& tokens = answer.Tokens;
+                AuthInfo->SetToken(tokens.AccessToken);
+                AuthInfo->SetVkIdSession(tokens.RefreshToken.isEmpty() ? AuthInfo->RefreshToken() : tokens.RefreshToken,
+                                         AuthInfo->DeviceID(), tokens.Expires);
+                Save();
+            } else if (endSessionOnFailure) {
+                EndVkIdSession();
             }
-            const TVkIdTokens& tokens = answer.Tokens;
-            AuthInfo->SetToken(tokens.AccessToken);
-            AuthInfo->SetVkIdSession(tokens.RefreshToken.isEmpty() ? AuthInfo->RefreshToken() : tokens.RefreshToken,
-                                     AuthInfo->DeviceID(), tokens.Expires);
-            SaveAuthUsers();
             if (!endSessionOnFailure)
-                StartRefresh(CurrentApiAccess());
+                emit RenewedAhead();
         });
 }
 
-void TMainForm::EndVkIdSession()
+void TAccountSession::EndVkIdSession()
 {
     AuthInfo->Disconnect();
-    SaveAuthUsers();
-    UpdateAuthPanel();
-    ShowError(tr("Сеанс VK ID закончился: подключите аккаунт снова"));
+    Save();
+    emit SessionChanged();
+    emit Error(tr("Сеанс VK ID закончился: подключите аккаунт снова"));
 }

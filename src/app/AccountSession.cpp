@@ -1,0 +1,173 @@
+#include "AccountSession.h"
+
+#include "ProgramObjects.h"
+#include "base/Exception.h"
+#include "support/Clock.h"
+#include "support/Deployment.h"
+#include "support/Directories.h"
+#include "support/ProgramSettings.h"
+#include "support/SecretKeeper.h"
+#include "vk/AuthInfo.h"
+#include "vk/LoginHelper.h"
+#include "vk/LoginRedirect.h"
+
+#include <QFileInfo>
+#include <QLocale>
+
+#include <cstdio>
+
+namespace {
+QString AuthFilename()
+{
+    return UserDataDir() + QStringLiteral("Auth.ini");
+}
+}
+
+TAccountSession::TAccountSession(TLoginMaker fallbackLogin, QObject* parent)
+    : QObject(parent), FFallbackLogin(std::move(fallbackLogin))
+{
+}
+
+TAccountSession::~TAccountSession()
+{
+    AuthInfo->User()->OnUpdated = nullptr;
+}
+
+void TAccountSession::Load()
+{
+    try {
+        AuthInfo->Load(AuthFilename(), QStringLiteral("0"), Secrets);
+    } catch (const Exception& error) {
+        std::fprintf(stderr, "%s\n", error.what());
+    }
+    emit SessionChanged();
+}
+
+// A session that cannot be written stays as it is in memory; the user is told.
+void TAccountSession::Save()
+{
+    try {
+        AuthInfo->Save(AuthFilename(), QStringLiteral("0"), Secrets);
+    } catch (const Exception& error) {
+        emit Error(error.Message());
+    }
+}
+
+// The login runs in a helper program, or where there is none in the user's browser with the
+// address pasted back.
+void TAccountSession::SignIn()
+{
+    if (FLogin)
+        return;
+    const TDeploymentValues deployment = Deployment();
+    const bool appChosen = deployment.AppID != TDeploymentValues().AppID && !deployment.RedirectUri.isEmpty();
+    if (!deployment.ApiVersion.isEmpty() && !appChosen) {
+        emit Error(tr("Для входа через VK ID укажите ID приложения и адрес возврата в настройках"));
+        return;
+    }
+    const QString helper = LoginHelperPath();
+    if (QFileInfo(helper).isExecutable())
+        FLogin = new TLoginHelper(helper, deployment.CAFile, this);
+    else
+        FLogin = FFallbackLogin(this);
+    bool started = false;
+    if (deployment.ApiVersion.isEmpty()) {
+        FLogin->OnFinished = [this](const QByteArray& handBack) { LoginFinished(ReadLoginHandBack(handBack)); };
+        started = FLogin->Start(AuthorizeUrl(deployment.OAuthHost, deployment.AppID),
+                                BlankPageUrl(deployment.OAuthHost), false);
+    } else {
+        started = StartVkIdSignIn();
+    }
+    if (!started) {
+        emit Error(tr("Не удалось открыть окно входа: ") + FLogin->ErrorText());
+        delete FLogin;
+        FLogin = nullptr;
+        return;
+    }
+    emit TakesInputChanged(false);
+}
+
+void TAccountSession::LoginFinished(const TLoginResult& result)
+{
+    EndLoginWindow();
+    emit TakesInputChanged(true);
+    if (result.ProfileID <= 0 || FEnded)
+        return;
+    ConnectAccount(result.ProfileID, result.Token, result.Secret);
+}
+
+void TAccountSession::EndLoginWindow()
+{
+    FLogin->deleteLater();
+    FLogin = nullptr;
+}
+
+void TAccountSession::ConnectAccount(qint64 profileId, const QString& token, const QString& secret)
+{
+    AuthInfo->User()->SetProfileID(profileId);
+    AuthInfo->SetToken(token);
+    AuthInfo->SetSecret(secret);
+    AuthInfo->User()->OnUpdated = [this](TVKUser& user) {
+        emit NameChanged(user.Name());
+        Save();
+    };
+    AuthInfo->Connect(CurrentApiAccess());
+    Save();
+    emit SessionChanged();
+    emit RefreshWanted();
+}
+
+void TAccountSession::Disconnect()
+{
+    AuthInfo->Disconnect();
+    Save();
+    emit SessionChanged();
+    emit RefreshWanted();
+}
+
+// An account's token works only with the protocol it was given for.
+void TAccountSession::ProtocolChanged()
+{
+    if (!AuthInfo->Connected())
+        return;
+    AuthInfo->Disconnect();
+    Save();
+    emit Error(tr("Аккаунт отключён: он был подключён для другого API ВКонтакте. Подключите его снова."));
+}
+
+void TAccountSession::RetryUnreadSecrets()
+{
+    if (!Secrets)
+        return;
+    Settings->RetryUnreadSecrets();
+    AuthInfo->RetryUnreadSecrets(*Secrets);
+}
+
+bool TAccountSession::KeyMissing() const
+{
+    const TApiAccess access = CurrentApiAccess();
+    return access.Live() && access.Token.isEmpty();
+}
+
+// Each message is five lines.
+void TAccountSession::CheckMessages()
+{
+    if (!FMessagesLastUpdate.isValid())
+        FMessagesLastUpdate = Now().addDays(-Settings->MaxMessagesDaysAge());
+    try {
+        AuthInfo->GetUnreadMessages(FMessagesLastUpdate, CurrentApiAccess());
+    } catch (const Exception& error) {
+        emit Error(error.Message());
+        return;
+    }
+    FMessagesLastUpdate = Now();
+    const QLocale locale;
+    const QString format = locale.dateFormat(QLocale::ShortFormat) + QLatin1Char(' ') + locale.timeFormat(QLocale::LongFormat);
+    QString fetched;
+    for (const auto& message : AuthInfo->Messages()) {
+        const QStringList block {message->Author().Name(), locale.toString(message->Date(), format),
+                                 message->Title(), message->Body(), QStringLiteral("---------------")};
+        fetched.prepend(block.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+    }
+    emit MessagesArrived(fetched);
+}

@@ -7,6 +7,8 @@
 #                          folder, tests and all) when given, else from a build of its own.
 #                          PEERGLOW_SIGN_PKCS12 (and PEERGLOW_SIGN_PASSWORD) name a code-signing
 #                          certificate: the program, the uninstaller and the installer are signed.
+# PEERGLOW_VK_APP_ID and PEERGLOW_VK_REDIRECT_URI name the maker's VK ID application, which the
+# packaged program signs its users in with (both packages).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 version=$(sed -n 's/^project(Peerglow VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
@@ -52,7 +54,8 @@ if [ "${1:-}" = --windows ]; then
 fi
 
 bash scripts/install-deps.sh
-cmake -S . -B build/package -G Ninja -DCMAKE_BUILD_TYPE=Release -DPEERGLOW_BUILD_TESTS=OFF >/dev/null
+cmake -S . -B build/package -G Ninja -DCMAKE_BUILD_TYPE=Release -DPEERGLOW_BUILD_TESTS=OFF \
+  -DPEERGLOW_VK_APP_ID="${PEERGLOW_VK_APP_ID:-}" -DPEERGLOW_VK_REDIRECT_URI="${PEERGLOW_VK_REDIRECT_URI:-}" >/dev/null
 cmake --build build/package --parallel "$(nproc)"
 (cd build/package && cpack -G DEB)
 ls build/package/peerglow_*.deb

@@ -636,6 +636,18 @@ Restart the program now?</translation>
 <byte value="xd"/>
 Please try again later.</translation>
     </message>
+    <message>
+        <source>Войдите через VK ID, чтобы видеть, кто из списка онлайн.</source>
+        <translation>Sign in with VK ID to see who on your list is online.</translation>
+    </message>
+    <message>
+        <source>Чтобы следить за людьми, нужен доступ к API ВКонтакте: войдите через VK ID с ID своего приложения или укажите сервисный ключ.&lt;br&gt;&lt;a href=&quot;settings&quot;&gt;Открыть параметры API&lt;/a&gt;</source>
+        <translation>To watch people, the program needs access to the VK API: sign in with VK ID using your own application&apos;s ID, or enter a service key.&lt;br&gt;&lt;a href=&quot;settings&quot;&gt;Open the API settings&lt;/a&gt;</translation>
+    </message>
+    <message>
+        <source>Войти через VK ID</source>
+        <translation>Sign in with VK ID</translation>
+    </message>
 </context>
 <context>
     <name>TPollingCycle</name>

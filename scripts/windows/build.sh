@@ -3,6 +3,7 @@
 # peerglow.exe beside the Qt and MinGW libraries, the Qt plugins and Qt's own texts it needs.
 #   build.sh [DIR [TESTS]]   DIR: the build folder (build/windows); TESTS: ON builds the tests too
 # PEERGLOW_UPDATE_PUBLIC_KEY: the minisign public key whose signatures updates must carry.
+# PEERGLOW_VK_APP_ID, PEERGLOW_VK_REDIRECT_URI: the maker's VK ID application that users sign in with.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 dir=${1:-build/windows}
@@ -17,6 +18,7 @@ deps=${dep[qt]}
 cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPEERGLOW_BUILD_TESTS="$tests" \
   -DCMAKE_TOOLCHAIN_FILE="$deps/lib/cmake/Qt6/qt.toolchain.cmake" \
   -DPEERGLOW_UPDATE_PUBLIC_KEY="${PEERGLOW_UPDATE_PUBLIC_KEY:-}" \
+  -DPEERGLOW_VK_APP_ID="${PEERGLOW_VK_APP_ID:-}" -DPEERGLOW_VK_REDIRECT_URI="${PEERGLOW_VK_REDIRECT_URI:-}" \
   -Dpugixml_DIR="${dep[pugixml]}/lib/cmake/pugixml" -DSODIUM_ROOT="${dep[sodium]}" \
   -DQt6Keychain_DIR="${dep[qtkeychain]}/lib/cmake/Qt6Keychain" \
   -DQt6LinguistTools_DIR=/usr/lib/x86_64-linux-gnu/cmake/Qt6LinguistTools \

@@ -60,8 +60,7 @@ void TAccountSession::SignIn()
     if (FLogin)
         return;
     const TDeploymentValues deployment = Deployment();
-    const bool appChosen = deployment.AppID != TDeploymentValues().AppID && !deployment.RedirectUri.isEmpty();
-    if (!deployment.ApiVersion.isEmpty() && !appChosen) {
+    if (LiveApi() && !AppChosen()) {
         emit Error(tr("Для входа через VK ID укажите ID приложения и адрес возврата в настройках"));
         return;
     }
@@ -71,7 +70,7 @@ void TAccountSession::SignIn()
     else
         FLogin = FFallbackLogin(this);
     bool started = false;
-    if (deployment.ApiVersion.isEmpty()) {
+    if (!LiveApi()) {
         FLogin->OnFinished = [this](const QByteArray& handBack) { LoginFinished(ReadLoginHandBack(handBack)); };
         started = FLogin->Start(AuthorizeUrl(deployment.OAuthHost, deployment.AppID),
                                 BlankPageUrl(deployment.OAuthHost), false);
@@ -141,6 +140,17 @@ void TAccountSession::RetryUnreadSecrets()
         return;
     Settings->RetryUnreadSecrets();
     AuthInfo->RetryUnreadSecrets(*Secrets);
+}
+
+bool TAccountSession::LiveApi()
+{
+    return !Deployment().ApiVersion.isEmpty();
+}
+
+bool TAccountSession::AppChosen()
+{
+    const TDeploymentValues deployment = Deployment();
+    return deployment.AppID != TDeploymentValues().AppID && !deployment.RedirectUri.isEmpty();
 }
 
 bool TAccountSession::KeyMissing() const

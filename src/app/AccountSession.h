@@ -37,6 +37,10 @@ public:
 
     // Today's API asks nothing without a token.
     bool KeyMissing() const;
+    // Today's API signs in with VK ID, through an application named by the build, the deployment
+    // or the settings.
+    static bool LiveApi();
+    static bool AppChosen();
     // The VK ID session's access token expires within the next minute.
     bool TokenDue() const;
     // Renewed ahead of time (TokenDue), a failure leaves the session to the next try and

@@ -30,6 +30,12 @@ struct TDeploymentValues {
     QString UpdatePublicKey;
 };
 
+// An application registered at VK ID: what its users sign in with.
+struct TVkIdApplication {
+    QString AppID;
+    QString RedirectUri;
+};
+
 // The live API's choices a user may make, each unless the deployment fixes it.
 struct TServiceChoices {
     QString ApiVersion;

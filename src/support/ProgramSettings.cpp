@@ -6,6 +6,7 @@
 #include "SecretKeeper.h"
 
 #include <QFileInfo>
+#include <algorithm>
 
 namespace {
 const QString DeploymentSection = QStringLiteral("Deployment");
@@ -96,11 +97,20 @@ TDeploymentValues ReadDeployment(const TIniFile& ini)
     read("UpdatePublicKey", values.UpdatePublicKey);
     return values;
 }
+
+// No file yet, or only what a deployer leaves: nothing of the user's says which protocol.
+bool NewInstallation(const TIniFile& ini)
+{
+    const QStringList sections = ini.Sections();
+    return std::all_of(sections.begin(), sections.end(),
+                       [](const QString& section) { return section.compare(DeploymentSection, Qt::CaseInsensitive) == 0; });
+}
 }
 
 TProgramSettings::TProgramSettings(const QString& settingsFile)
     : FSettingsFile(settingsFile),
-      FAvatarsPath(QFileInfo(settingsFile).path() + QStringLiteral("/Avatars/"))
+      FAvatarsPath(QFileInfo(settingsFile).path() + QStringLiteral("/Avatars/")),
+      FBuiltInApp {QStringLiteral(PEERGLOW_VK_APP_ID), QStringLiteral(PEERGLOW_VK_REDIRECT_URI)}
 {
 }
 
@@ -112,6 +122,9 @@ void TProgramSettings::Load()
     PEERGLOW_SETTINGS(PEERGLOW_SETTING_LOAD)
 #undef PEERGLOW_SETTING_LOAD
     FDeployment = ReadDeployment(ini);
+    // A new installation speaks the API that answers today; an existing one keeps its protocol.
+    if (NewInstallation(ini))
+        FApiVersion = LiveApiVersion;
 }
 
 TServiceChoices TProgramSettings::FixedService() const
@@ -134,6 +147,11 @@ TDeploymentValues TProgramSettings::Outside() const
     choose(fixed.AppID, FAppID, values.AppID);
     choose(fixed.RedirectUri, FRedirectUri, values.RedirectUri);
     choose(fixed.ServiceKey, FServiceKey, values.ServiceKey);
+    // The built-in application comes whole: its ID with the address registered for it.
+    if (values.AppID == TDeploymentValues().AppID && !FBuiltInApp.AppID.isEmpty()) {
+        values.AppID = FBuiltInApp.AppID;
+        values.RedirectUri = FBuiltInApp.RedirectUri;
+    }
     return values;
 }
 

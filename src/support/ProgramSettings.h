@@ -82,8 +82,11 @@ public:
     void SetDeployment(const TDeploymentValues& value) { FDeployment = value; }
     // The live API's choices the deployment fixes: empty where the user's [Service] row holds.
     TServiceChoices FixedService() const;
-    // The deployment with the user's [Service] choices wherever it fixes none.
+    // The deployment with the user's [Service] choices wherever it fixes none, and the built-in
+    // application where neither names one.
     TDeploymentValues Outside() const;
+    // The maker's VK ID application, compiled in; none in a build from source.
+    void SetBuiltInApp(const TVkIdApplication& value) { FBuiltInApp = value; }
 
 private:
     void ForEachSecret(const std::function<void(const QString& name, QString& value)>& visit);
@@ -92,6 +95,7 @@ private:
     QString FAvatarsPath;
     TSecretKeeper* FKeeper = nullptr;
     TDeploymentValues FDeployment;
+    TVkIdApplication FBuiltInApp;
 #define PEERGLOW_SETTING_FIELD(how, type, name, section, key, value, limit) type F##name {};
     PEERGLOW_SETTINGS(PEERGLOW_SETTING_FIELD)
 #undef PEERGLOW_SETTING_FIELD

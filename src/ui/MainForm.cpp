@@ -55,6 +55,7 @@ TMainForm::TMainForm(TSingleInstance& instance, bool showAtStart, std::function<
     CreateMenus();
     CreateTrayIcon();
     CreateUserList();
+    CreateGuide();
     ConnectListCommands();
     ConnectDialogCommands();
     ConnectUpdateCommands();

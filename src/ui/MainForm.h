@@ -16,6 +16,7 @@
 namespace Ui {
 class TMainForm;
 }
+class QLabel;
 class QMenu;
 class TDesktopNotices;
 class TSingleInstance;
@@ -79,10 +80,12 @@ private:
     void SetAuthPanelFolded(bool folded);
     void UpdateAuthPanel();
     void ShowWhatIsMissing();
+    void CreateGuide();
 
     // The settings and about dialogs.
     void ConnectDialogCommands();
-    void ActSettingsExecute();
+    // apiFirst: the dialog opens at the API's parameters.
+    void ActSettingsExecute(bool apiFirst = false);
     void ActAboutExecute();
 
     // Program updates.
@@ -117,6 +120,7 @@ private:
     TSingleInstance& FInstance;
     std::unique_ptr<Ui::TMainForm> FUi;
     TVKUserListBox* FUserList = nullptr;
+    QLabel* FGuide = nullptr; // what today's API needs, in the list's place, while nothing is there
     std::unique_ptr<TVKTrayIcon> FTrayIcon;
     QMenu* FTrayMenu = nullptr;
     QMenu* FSettingsMenu = nullptr;

@@ -4,7 +4,6 @@
 
 #include "WindowLook.h"
 #include "app/ProgramObjects.h"
-#include "support/Deployment.h"
 #include "support/ProgramSettings.h"
 #include "vk/AuthInfo.h"
 
@@ -16,6 +15,17 @@ QString MissingKeyText()
     return TMainForm::tr(
         "Нет ключа доступа: укажите его в <a href=\"settings\">настройках</a> или подключите аккаунт.");
 }
+
+QString SignInText()
+{
+    return TMainForm::tr("Войдите через VK ID, чтобы видеть, кто из списка онлайн.");
+}
+
+QString GuideText()
+{
+    return TMainForm::tr("Чтобы следить за людьми, нужен доступ к API ВКонтакте: войдите через VK ID с ID "
+                         "своего приложения или укажите сервисный ключ.<br><a href=\"settings\">Открыть параметры API</a>");
+}
 }
 
 void TMainForm::ConnectAccountCommands()
@@ -23,7 +33,7 @@ void TMainForm::ConnectAccountCommands()
     connect(FUi->actConnect, &QAction::triggered, FAccount, &TAccountSession::SignIn);
     connect(FUi->btnConnectUser, &QPushButton::clicked, FUi->actConnect, &QAction::trigger);
     connect(FUi->SpeedButton1, &QToolButton::clicked, FAccount, &TAccountSession::CheckMessages);
-    connect(FUi->lblConnectInfo, &QLabel::linkActivated, this, &TMainForm::ActSettingsExecute);
+    connect(FUi->lblConnectInfo, &QLabel::linkActivated, this, [this] { ActSettingsExecute(); });
     connect(FAccount, &TAccountSession::Error, this, &TMainForm::ShowError);
     connect(FAccount, &TAccountSession::TakesInputChanged, this, &TMainForm::SetTakesInput);
     connect(FAccount, &TAccountSession::SessionChanged, this, &TMainForm::UpdateAuthPanel);
@@ -65,21 +75,37 @@ void TMainForm::UpdateAuthPanel()
     FUi->lblConnectInfo->setVisible(!connected);
     FUi->actConnect->setVisible(!connected);
     FUi->btnConnectUser->setVisible(!connected);
+    FUi->btnConnectUser->setText(TAccountSession::LiveApi() ? tr("Войти через VK ID") : FUi->actConnect->text());
     ShowAuthUserName(AuthInfo->User()->Name());
     FUi->lblDisconnect->setVisible(connected);
     FUi->lblHideAuthInfo->setVisible(!connected);
     for (QWidget* panel : {FUi->pnlAuthInfo, FUi->pnlAuthInfoMini})
         panel->setToolTip(SecretsNotice());
     // Today's API gives messages to approved applications only.
-    FUi->Messages->setVisible(connected && Deployment().ApiVersion.isEmpty());
+    FUi->Messages->setVisible(connected && !TAccountSession::LiveApi());
     ShowWhatIsMissing();
 }
 
-// Today's API asks nothing without a token: the panel says so and points to the settings.
+// Today's API asks nothing without a token: the panel says so and points to the settings. With
+// no application to sign in with either, the list's place says what is needed.
 void TMainForm::ShowWhatIsMissing()
 {
     const bool missing = FAccount->KeyMissing();
-    FUi->lblConnectInfo->setText(missing ? MissingKeyText() : FConnectInfoText);
+    const bool canSignIn = TAccountSession::AppChosen();
+    FUi->lblConnectInfo->setText(!missing ? FConnectInfoText : canSignIn ? SignInText() : MissingKeyText());
     if (missing)
         SetAuthPanelFolded(false);
+    FGuide->setVisible(missing && !canSignIn);
+}
+
+void TMainForm::CreateGuide()
+{
+    FGuide = new QLabel(GuideText(), FUi->MainPanel);
+    FGuide->setObjectName(QStringLiteral("lblGuide"));
+    FGuide->setWordWrap(true);
+    FGuide->setMargin(8);
+    FGuide->setTextFormat(Qt::RichText);
+    FGuide->hide();
+    FUi->MainPanelLayout->insertWidget(0, FGuide);
+    connect(FGuide, &QLabel::linkActivated, this, [this] { ActSettingsExecute(true); });
 }

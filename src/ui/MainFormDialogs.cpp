@@ -11,18 +11,20 @@
 
 void TMainForm::ConnectDialogCommands()
 {
-    connect(FUi->actSettings, &QAction::triggered, this, &TMainForm::ActSettingsExecute);
+    connect(FUi->actSettings, &QAction::triggered, this, [this] { ActSettingsExecute(); });
     connect(FUi->actAbout, &QAction::triggered, this, &TMainForm::ActAboutExecute);
 }
 
-void TMainForm::ActSettingsExecute()
+void TMainForm::ActSettingsExecute(bool apiFirst)
 {
     TSettingsForm dialog;
     dialog.OnShow = [this](QWidget& child) { SetChildFormCenter(&child); };
     dialog.CopyFrom(*Settings);
+    if (apiFirst)
+        dialog.FocusApiParameters();
     if (dialog.exec() != QDialog::Accepted)
         return;
-    const bool wasLive = !Deployment().ApiVersion.isEmpty();
+    const bool wasLive = TAccountSession::LiveApi();
     dialog.CopyTo(*Settings);
     // Applying keeps the window where it is now.
     Settings->SetFormHeight(height());
@@ -34,7 +36,7 @@ void TMainForm::ActSettingsExecute()
     } catch (const Exception& error) {
         ShowErrorBox(this, error.Message());
     }
-    if (wasLive != !Deployment().ApiVersion.isEmpty())
+    if (wasLive != TAccountSession::LiveApi())
         FAccount->ProtocolChanged();
     UpdateAuthPanel();
 }

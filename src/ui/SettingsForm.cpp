@@ -95,6 +95,16 @@ void TSettingsForm::CopyServiceFrom(const TProgramSettings& settings)
     ShowChoice(FUi->edtServiceKey, fixed.ServiceKey, settings.ServiceKey());
 }
 
+void TSettingsForm::FocusApiParameters()
+{
+    for (QLineEdit* field : {FUi->edtAppID, FUi->edtRedirectUri, FUi->edtServiceKey}) {
+        if (field->isEnabled()) {
+            field->setFocus();
+            return;
+        }
+    }
+}
+
 void TSettingsForm::CopyServiceTo(TProgramSettings& settings) const
 {
     if (FUi->cbModernApi->isEnabled())

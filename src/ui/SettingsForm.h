@@ -24,6 +24,8 @@ public:
 
     void CopyFrom(const TProgramSettings& settings);
     void CopyTo(TProgramSettings& settings) const;
+    // The focus starts in the API's parameters, at the first field the user may fill.
+    void FocusApiParameters();
 
     // Called when the dialog is shown, to place it.
     std::function<void(QWidget&)> OnShow;

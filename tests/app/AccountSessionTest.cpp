@@ -152,6 +152,25 @@ TEST_F(AccountSessionTest, SigningInWithVkIdStoresTheSessionAndTheNextRefreshUse
     EXPECT_EQ(FApi.Requests().back().Header("Authorization"), "Bearer access-1");
 }
 
+// A new installation of a build with the maker's application: one sign-in, then today's API.
+TEST_F(AccountSessionTest, ANewInstallationSignsInWithTheMakersApplication)
+{
+    TFakeVkId vkId(42);
+    FApi.SetLiveToken("access-1");
+    Store(1);
+    FApi.SetPeople({Person(1, true)});
+    StartFresh("IdHost=" + vkId.HostPort() + "\n", {TFakeVkId::AppID, "https://peerglow.invalid/vkid"});
+    ASSERT_TRUE(WaitForRefresh());
+    EXPECT_TRUE(FApi.Requests().empty()); // nothing is asked that could only fail
+    ASSERT_TRUE(SubmitLogin(vkId, OpenLogin()));
+    ASSERT_TRUE(WaitUntilLoginEnded());
+    ASSERT_TRUE(WaitUntil([] { return AuthInfo->Connected(); }));
+    ASSERT_TRUE(WaitUntil([this] { return !FApi.Requests().empty(); }));
+    ASSERT_TRUE(WaitForRefresh());
+    EXPECT_TRUE(OnlyTodaysApiAsked("access-1"));
+    EXPECT_TRUE(Listed(0)->Online());
+}
+
 // A session with a password store: the account's keys are kept there and nowhere in the files,
 // serve after a restart, and go with the account.
 TEST_F(AccountSessionTest, AVkIdAccountsKeysAreKeptInThePasswordStoreOnly)

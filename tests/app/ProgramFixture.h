@@ -70,6 +70,30 @@ protected:
         Settings->Load();
         TakeSecrets();
     }
+    // A new installation's settings: nothing but what a deployer leaves (the fake services), and
+    // the maker's application when the build has one.
+    void WriteFreshSettings(const QString& deployment = "", const TVkIdApplication& builtInApp = {})
+    {
+        ASSERT_TRUE(WriteTestFile(FDir.path() + "/Settings.ini",
+                                  ("[Deployment]\nApiHost=" + FApi.HostPort() + "\nCAFile="
+                                   + TTestCertificates::Shared().CAFile() + "\n" + deployment)
+                                      .toUtf8()));
+        Settings->Load();
+        Settings->SetBuiltInApp(builtInApp);
+        TakeSecrets();
+    }
+    // The live API's requests for people: whether each went as today's API asks.
+    bool OnlyTodaysApiAsked(const QString& bearer) const
+    {
+        for (const TFakeRequest& request : FApi.Requests()) {
+            const bool live = request.Path == "/method/users.get"
+                && QString::fromStdString(request.Body).split('&').contains("v=5.199")
+                && QString::fromStdString(request.Header("Authorization")) == "Bearer " + bearer;
+            if (!live)
+                return false;
+        }
+        return true;
+    }
     // From the next start on, the secrets are the session's password store's, as in the program,
     // on a session of the test's own whose store runs or is absent.
     TTestKeyring& UsePasswordStore(TTestKeyring::TStore store)

@@ -20,6 +20,12 @@ protected:
         WriteSettings(generalSettings, deployment);
         StartWork();
     }
+    // A new installation's first start.
+    void StartFresh(const QString& deployment = "", const TVkIdApplication& builtInApp = {})
+    {
+        WriteFreshSettings(deployment, builtInApp);
+        StartWork();
+    }
     // As at the next start, over the same files.
     void Restart()
     {

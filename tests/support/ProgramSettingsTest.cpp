@@ -218,7 +218,7 @@ TEST_F(ProgramSettingsTest, ServiceChoicesGiveWayToTheDeployment)
     };
     const QByteArray user = "[Service]\nApiVersion=5.199\nAppID=51234\nRedirectUri=https://u.example/r\nServiceKey=user-key\n";
     const Case cases[] = {
-        {"nothing", "", {}, {"", "0", "", ""}},
+        {"an earlier program's file", "[General]\nAutoLoad=1\n", {}, {"", "0", "", ""}},
         {"the user's", user, {}, {"5.199", "51234", "https://u.example/r", "user-key"}},
         {"deployed key wins", user + "[Deployment]\nServiceKey=deployed-key\nAppID=777\n",
          {"", "777", "", "deployed-key"}, {"5.199", "777", "https://u.example/r", "deployed-key"}},
@@ -248,4 +248,41 @@ TEST_F(ProgramSettingsTest, ServiceChoicesGiveWayToTheDeployment)
     settings.Save();
     EXPECT_EQ(TIniFile(ReadFile()).ReadString("Service", "ServiceKey", ""), "user-key");
     EXPECT_EQ(QFile::permissions(Path()) & 0x0FFF, QFileDevice::ReadUser | QFileDevice::WriteUser);
+}
+
+// A new installation (no file, or only a deployer's section) speaks today's API and keeps doing
+// so once its file is written; the built-in application serves where nobody names another.
+TEST_F(ProgramSettingsTest, ANewInstallationSpeaksTodaysApiWithTheBuiltInApplication)
+{
+    const TVkIdApplication builtIn {"100", "https://maker.example/vkid"};
+    const struct {
+        const char* name;
+        QByteArray file; // null: none
+        QStringList outside; // ApiVersion, AppID, RedirectUri
+    } cases[] = {
+        {"no file", {}, {"5.199", "100", "https://maker.example/vkid"}},
+        {"a deployer's section", "[Deployment]\nApiHost=127.0.0.1:8443\n", {"5.199", "100", "https://maker.example/vkid"}},
+        {"an earlier program's file", "[General]\nAutoLoad=1\n", {"", "100", "https://maker.example/vkid"}},
+        {"the user's application", "[Service]\nAppID=51234\nRedirectUri=https://u.example/r\n", {"", "51234", "https://u.example/r"}},
+        {"a deployed application", "[Deployment]\nAppID=777\nRedirectUri=https://d.example/r\n", {"5.199", "777", "https://d.example/r"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(Path());
+        if (!c.file.isNull())
+            WriteFile(c.file);
+        TProgramSettings settings(Path());
+        settings.SetBuiltInApp(builtIn);
+        settings.Load();
+        const TDeploymentValues outside = settings.Outside();
+        EXPECT_EQ(QStringList({outside.ApiVersion, outside.AppID, outside.RedirectUri}), c.outside);
+        settings.Save();
+        TProgramSettings next(Path());
+        next.Load();
+        EXPECT_EQ(next.Outside().ApiVersion, c.outside[0]); // the next start keeps the protocol
+    }
+    QFile::remove(Path());
+    TProgramSettings withoutBuiltIn(Path());
+    withoutBuiltIn.Load();
+    EXPECT_EQ(withoutBuiltIn.Outside().AppID, "0"); // a build from source has none
 }

@@ -22,6 +22,12 @@ protected:
         WriteSettings(generalSettings, deployment);
         FForm = std::make_unique<TMainForm>(FInstance, false);
     }
+    // A new installation's first start.
+    void StartFresh(const QString& deployment = "", const TVkIdApplication& builtInApp = {})
+    {
+        WriteFreshSettings(deployment, builtInApp);
+        FForm = std::make_unique<TMainForm>(FInstance, false);
+    }
     // Ends the window as the program does and starts it again over the same files.
     void Restart()
     {

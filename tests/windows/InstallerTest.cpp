@@ -92,6 +92,30 @@ TEST(WindowsInstaller, TheInstalledProgramRefreshesUpdatesItselfAndIsUninstalled
     EXPECT_FALSE(QFile::exists(Folder));
 }
 
+// A new installation, with nothing but a deployer's section in its settings, asks today's API
+// from its first start (the fake takes the deployed key there) and keeps it in its new file.
+TEST(WindowsInstaller, TheFirstStartSpeaksTodaysApi)
+{
+    const QString installer = qEnvironmentVariable("PEERGLOW_INSTALLER");
+    const QString api = qEnvironmentVariable("PEERGLOW_FAKE_VK");
+    if (installer.isEmpty() || api.isEmpty())
+        GTEST_SKIP() << "no installer or fake service given (PEERGLOW_INSTALLER, PEERGLOW_FAKE_VK)";
+    ASSERT_TRUE(TrustAuthority(qEnvironmentVariable("PEERGLOW_FAKE_VK_CA")));
+    Install(installer);
+    TWindowsProgram installed(Folder);
+    installed.WriteSettings("[Deployment]\nApiHost=" + api.toUtf8() + "\nServiceKey=access-1\n");
+    for (int uid : {1, 2, 3})
+        ASSERT_TRUE(WriteTestFile(installed.PersonPath(uid), QString("[User]\nProfileID=%1\nPageID=id%1\n").arg(uid).toUtf8()));
+    QProcess& running = installed.Start();
+    EXPECT_TRUE(WaitFor([&] { return TWindowsProgram::VisibleCaptions(running.processId()).contains("2 пользователя онлайн"); },
+                        30000))
+        << TWindowsProgram::VisibleCaptions(running.processId()).join(" | ").toStdString();
+    ASSERT_TRUE(TSingleInstance::Send("exit"));
+    EXPECT_TRUE(running.waitForFinished(20000));
+    EXPECT_EQ(TIniFile(installed.ReadSettings()).ReadString("Service", "ApiVersion", ""), "5.199");
+    Uninstall({"/S", "/REMOVEDATA"});
+}
+
 // The portable zip, unpacked by the test command: the program runs from there and keeps its data
 // beside its folder.
 TEST(WindowsInstaller, ThePortableProgramRunsWhereItWasUnpacked)

@@ -289,3 +289,32 @@ TEST_F(AccountSessionTest, LoginEndsWithTheProgram)
     EXPECT_TRUE(helper.waitForFinished(10000));
     EXPECT_TRUE(helper.readAllStandardOutput().isEmpty());
 }
+
+using MessageCheckTest = WorkFixture;
+
+// Each message is five lines, the later above the earlier; the first check looks back
+// MaxMessagesDaysAge days, the next one from the last.
+TEST_F(MessageCheckTest, EachMessageIsFiveLinesNewestFirst)
+{
+    ASSERT_TRUE(WriteTestFile(FDir.path() + "/Auth.ini",
+                              "[0]\nProfileID=42\nPageID=id42\nName=Имя42 Фамилия\nToken=tok\nSecret=sec\n"));
+    FApi.SetMessages({{7, "первое", "тема 1", 1700000000}, {8, "второе", "тема 2", 1700000100}});
+    Start("MaxMessagesDaysAge=2\n");
+    ASSERT_TRUE(WaitForRefresh());
+    QStringList checks;
+    QObject::connect(FAccount.get(), &TAccountSession::MessagesArrived, [&checks](const QString& text) { checks << text; });
+    FAccount->CheckMessages();
+    ASSERT_EQ(checks.size(), 1);
+    const QStringList first = checks[0].split('\n');
+    ASSERT_GE(first.size(), 10);
+    EXPECT_EQ(first.mid(2, 3), QStringList({"тема 2", "второе", "---------------"}));
+    EXPECT_EQ(first.mid(7, 3), QStringList({"тема 1", "первое", "---------------"}));
+    const std::string asked = FApi.Requests().back().Target;
+    const qsizetype offset = QString::fromStdString(asked).section("time_offset=", 1).section('&', 0, 0).toLongLong();
+    EXPECT_NEAR(offset, 2 * 86400, 5) << asked;
+
+    FApi.SetMessages({{9, "третье", "тема 3", 1700000200}});
+    FAccount->CheckMessages();
+    ASSERT_EQ(checks.size(), 2);
+    EXPECT_EQ(checks[1].split('\n').mid(2, 3), QStringList({"тема 3", "третье", "---------------"}));
+}

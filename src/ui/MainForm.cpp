@@ -84,7 +84,6 @@ TMainForm::TMainForm(TSingleInstance& instance, bool showAtStart, std::function<
         ShowError(storageError);
     else if (HasSwitch(QStringLiteral("-afterupdate")))
         ShowBalloon(tr("Программа была обновлена до версии %1 :)").arg(DisplayVersion()), bfInfo, 3);
-    FUserList->setFocus(Qt::ActiveWindowFocusReason);
     // Hidden, a window on a desktop without a notification area could never be reached again.
     if (showAtStart)
         show();
@@ -301,7 +300,6 @@ void TMainForm::RestartApplication(const QString& params)
     FUi->actExit->trigger();
 }
 
-// The window comes with the list in the keyboard's focus.
 void TMainForm::ShowInFront()
 {
     if (isMinimized())
@@ -310,7 +308,6 @@ void TMainForm::ShowInFront()
         show();
     raise();
     activateWindow();
-    FUserList->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 void TMainForm::ActivateFromOutside()

@@ -31,7 +31,8 @@ TEST_F(FirstStartTest, WithoutAnApplicationTheListSaysWhatIsNeededAndAsksNothing
 
     QString focused;
     OnNextModal([&focused](QWidget& dialog) {
-        focused = QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+        // The dialog's own choice: the window may not be active yet.
+        focused = dialog.focusWidget() ? dialog.focusWidget()->objectName() : QString();
         auto* key = dialog.findChild<QLineEdit*>("edtServiceKey");
         key->setText("service-key");
         dialog.findChild<QPushButton*>("Button1")->click();

@@ -35,6 +35,12 @@ TAccountSession::~TAccountSession()
 
 void TAccountSession::Load()
 {
+    if (Secrets) {
+        connect(Secrets, &TSecretKeeper::Arrived, this, &TAccountSession::SecretArrived, Qt::UniqueConnection);
+        connect(Secrets, &TSecretKeeper::Moved, this, &TAccountSession::SecretMoved, Qt::UniqueConnection);
+        connect(Secrets, &TSecretKeeper::Settled, this, &TAccountSession::KeysSettled, Qt::UniqueConnection);
+        connect(Secrets, &TSecretKeeper::StoreFailedNow, this, &TAccountSession::SessionChanged, Qt::UniqueConnection);
+    }
     try {
         AuthInfo->Load(AuthFilename(), QStringLiteral("0"), Secrets);
     } catch (const Exception& error) {
@@ -134,12 +140,37 @@ void TAccountSession::ProtocolChanged()
     emit Error(tr("Аккаунт отключён: он был подключён для другого API ВКонтакте. Подключите его снова."));
 }
 
-void TAccountSession::RetryUnreadSecrets()
+// A session ended meanwhile takes nothing: its keys are leftovers, removed at the next start.
+void TAccountSession::SecretArrived(const QString& name, const QString& value)
+{
+    if (AuthInfo->Connected() && AuthInfo->HasSecret(name))
+        AuthInfo->SetSecretValue(name, value);
+}
+
+// The store holds the file's secret now: the file is written without it.
+void TAccountSession::SecretMoved(const QString& name)
+{
+    if (AuthInfo->HasSecret(name))
+        Save();
+}
+
+void TAccountSession::KeysSettled()
+{
+    emit SessionChanged();
+    emit RefreshWanted();
+}
+
+// A refresh waits for the keys it signs with, and for the proxy's password, while the store is
+// asked for them; other secrets come when they come.
+bool TAccountSession::KeysAwaited() const
 {
     if (!Secrets)
-        return;
-    Settings->RetryUnreadSecrets();
-    AuthInfo->RetryUnreadSecrets(*Secrets);
+        return false;
+    const bool live = LiveApi();
+    const bool connected = AuthInfo->Connected();
+    return (connected && (Secrets->Awaited(QStringLiteral("Token")) || (!live && Secrets->Awaited(QStringLiteral("Secret")))))
+        || (live && AuthInfo->Token().isEmpty() && Secrets->Awaited(QStringLiteral("ServiceKey")))
+        || (Settings->ProxyEnabled() && Secrets->Awaited(QStringLiteral("ProxyPassword")));
 }
 
 bool TAccountSession::LiveApi()
@@ -156,7 +187,7 @@ bool TAccountSession::AppChosen()
 bool TAccountSession::KeyMissing() const
 {
     const TApiAccess access = CurrentApiAccess();
-    return access.Live() && access.Token.isEmpty();
+    return access.Live() && access.Token.isEmpty() && !KeysAwaited();
 }
 
 // Each message is five lines.

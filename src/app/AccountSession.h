@@ -29,8 +29,8 @@ public:
     void Disconnect();
     // The settings changed the protocol: a token of the other one is of no use.
     void ProtocolChanged();
-    // A store that could not be read at the start is asked again at each refresh.
-    void RetryUnreadSecrets();
+    // The password store is still asked for a key a refresh needs.
+    bool KeysAwaited() const;
     void CheckMessages();
     // Nothing from a login or sign-in is taken once the program exits.
     void End() { FEnded = true; }
@@ -54,13 +54,16 @@ signals:
     // Connected, disconnected or the stored session read: what the panel shows changed.
     void SessionChanged();
     void NameChanged(const QString& name);
-    // The session is new or gone: the list is asked for anew.
+    // The session is new or gone, or its keys came: the list is asked for anew.
     void RefreshWanted();
     void RenewedAhead();
     // The messages fetched by a check, newest first, as the message box shows them.
     void MessagesArrived(const QString& text);
 
 private:
+    void SecretArrived(const QString& name, const QString& value);
+    void SecretMoved(const QString& name);
+    void KeysSettled();
     void LoginFinished(const TLoginResult& result);
     void EndLoginWindow();
     void ConnectAccount(qint64 profileId, const QString& token, const QString& secret);

@@ -70,7 +70,10 @@ void TPollingCycle::Refresh()
     // One whole-list refresh at a time: a tick that finds one still running starts none.
     if (Refreshing())
         return;
-    FAccount.RetryUnreadSecrets();
+    if (FAccount.KeysAwaited()) {
+        emit StatusChanged(tr("Ожидание хранилища паролей..."));
+        return;
+    }
     const TApiAccess access = CurrentApiAccess();
     if (access.Live() && access.Token.isEmpty()) {
         emit StatusChanged(tr("Нет ключа доступа: подключите аккаунт или укажите сервисный ключ в настройках"));

@@ -1,44 +1,40 @@
 #include "SecretStore.h"
 
-#include <QEventLoop>
-#include <QTimer>
 #include <qt6keychain/keychain.h>
 
 namespace {
 const QString Service = QStringLiteral("Peerglow");
-// A locked store may ask the user for its password first.
-constexpr int AnswerTimeoutMs = 60000;
 
-// Runs a job on the store's thread until it has finished or the time is up. Every job lives
-// on that one thread: the library queues them in an object of the thread that made the first.
-TSecretAnswer RunJob(QKeychain::Job* job, const std::function<QString(QKeychain::Job*)>& value)
+QKeychain::Job* MakeJob(TSecretStore::TCall call, const QString& key, const QString& value)
 {
-    // A store that does not answer in time has failed.
-    TSecretAnswer answer {TSecretStatus::Failed, {}};
-    QEventLoop loop;
-    bool finished = false;
-    QObject::connect(job, &QKeychain::Job::finished, &loop, [&](QKeychain::Job* done) {
-        finished = true;
-        // Any other error, the library's "no backend" and "other" above all, is a store that failed.
-        if (done->error() == QKeychain::NoError)
-            answer = {TSecretStatus::Ok, value(done)};
-        else if (done->error() == QKeychain::EntryNotFound)
-            answer = {TSecretStatus::Missing, {}};
-        loop.quit();
-    });
-    QTimer::singleShot(AnswerTimeoutMs, &loop, &QEventLoop::quit);
-    // A job that outlives the wait deletes itself when it ends.
+    QKeychain::Job* job = nullptr;
+    switch (call) {
+    case TSecretStore::TCall::Read:
+        job = new QKeychain::ReadPasswordJob(Service);
+        break;
+    case TSecretStore::TCall::Write: {
+        auto* write = new QKeychain::WritePasswordJob(Service);
+        write->setTextData(value);
+        job = write;
+        break;
+    }
+    case TSecretStore::TCall::Remove:
+        job = new QKeychain::DeletePasswordJob(Service);
+        break;
+    }
+    job->setKey(key);
     job->setAutoDelete(true);
-    job->start();
-    // Some stores answer within start().
-    if (!finished)
-        loop.exec();
-    return answer;
+    return job;
 }
 
-QString NoValue(QKeychain::Job*)
+TSecretStatus StatusOf(TSecretStore::TCall call, const QKeychain::Job& job)
 {
-    return {};
+    // Any other error, the library's "no backend" and "other" above all, is a store that failed.
+    if (job.error() == QKeychain::NoError)
+        return TSecretStatus::Ok;
+    if (job.error() == QKeychain::EntryNotFound)
+        return call == TSecretStore::TCall::Remove ? TSecretStatus::Ok : TSecretStatus::Missing;
+    return TSecretStatus::Failed;
 }
 }
 
@@ -49,46 +45,27 @@ TSecretStore::TSecretStore()
     FThread.start();
 }
 
+// A call the store never answers is left behind: its thread ends all the same.
 TSecretStore::~TSecretStore()
 {
     FThread.quit();
     FThread.wait();
 }
 
-TSecretAnswer TSecretStore::OnStoreThread(const std::function<TSecretAnswer()>& work)
+quint64 TSecretStore::Start(TCall call, const QString& key, const QString& value)
 {
-    TSecretAnswer answer;
-    QMetaObject::invokeMethod(&FContext, [&] { answer = work(); }, Qt::BlockingQueuedConnection);
-    return answer;
-}
-
-TSecretAnswer TSecretStore::Read(const QString& key)
-{
-    return OnStoreThread([&] {
-        auto* job = new QKeychain::ReadPasswordJob(Service);
-        job->setKey(key);
-        return RunJob(job, [](QKeychain::Job* done) { return static_cast<QKeychain::ReadPasswordJob*>(done)->textData(); });
+    const quint64 number = ++FLastCall;
+    // Every job lives on the store's thread: the library queues them in an object of the thread
+    // that made the first.
+    QMetaObject::invokeMethod(&FContext, [this, number, call, key, value] {
+        QKeychain::Job* job = MakeJob(call, key, value);
+        connect(job, &QKeychain::Job::finished, &FContext, [this, number, call](QKeychain::Job* done) {
+            const QString text = call == TCall::Read && done->error() == QKeychain::NoError
+                ? static_cast<QKeychain::ReadPasswordJob*>(done)->textData()
+                : QString();
+            emit Answered(number, StatusOf(call, *done), text);
+        });
+        job->start();
     });
-}
-
-TSecretAnswer TSecretStore::Write(const QString& key, const QString& value)
-{
-    return OnStoreThread([&] {
-        auto* job = new QKeychain::WritePasswordJob(Service);
-        job->setKey(key);
-        job->setTextData(value);
-        return RunJob(job, NoValue);
-    });
-}
-
-TSecretAnswer TSecretStore::Remove(const QString& key)
-{
-    TSecretAnswer answer = OnStoreThread([&] {
-        auto* job = new QKeychain::DeletePasswordJob(Service);
-        job->setKey(key);
-        return RunJob(job, NoValue);
-    });
-    if (answer.Status == TSecretStatus::Missing)
-        answer.Status = TSecretStatus::Ok;
-    return answer;
+    return number;
 }

@@ -3,34 +3,32 @@
 #include <QObject>
 #include <QString>
 #include <QThread>
-#include <functional>
 
 // What the store said to one call.
 enum class TSecretStatus { Ok, Missing, Failed };
-struct TSecretAnswer {
-    TSecretStatus Status = TSecretStatus::Failed;
-    QString Value;
-};
 
 // The system's password store (the Secret Service on Linux, the Credential Manager on Windows),
-// one text entry per key under the service "Peerglow". Each call waits for the store's answer;
-// the store's own work runs on a thread of its own, so nothing of the caller's runs meanwhile.
-// Use it after the application object exists.
-class TSecretStore {
+// one text entry per key under the service "Peerglow". A call never waits: the store's work runs
+// on a thread of its own, which may prompt the user or never answer, and each answer comes as
+// Answered on the thread that made the store. Calls are answered in the order they were made.
+// Make it after the application object exists.
+class TSecretStore : public QObject {
+    Q_OBJECT
 public:
-    TSecretStore();
-    ~TSecretStore();
-    TSecretStore(const TSecretStore&) = delete;
-    TSecretStore& operator=(const TSecretStore&) = delete;
+    enum class TCall { Read, Write, Remove };
 
-    TSecretAnswer Read(const QString& key);
-    TSecretAnswer Write(const QString& key, const QString& value);
-    // Ok also when there was nothing to remove.
-    TSecretAnswer Remove(const QString& key);
+    TSecretStore();
+    ~TSecretStore() override;
+
+    // Starts a call; returns the number its answer carries. Remove answers Ok also when there
+    // was nothing to remove.
+    quint64 Start(TCall call, const QString& key, const QString& value = QString());
+
+signals:
+    void Answered(quint64 call, TSecretStatus status, const QString& value);
 
 private:
-    TSecretAnswer OnStoreThread(const std::function<TSecretAnswer()>& work);
-
     QThread FThread;
     QObject FContext;
+    quint64 FLastCall = 0;
 };

@@ -69,12 +69,7 @@ public:
     TKeptSecrets() : FKeeper(FStore, Settings->ProgramID())
     {
         Secrets = &FKeeper;
-        try {
-            Settings->TakeSecrets(&FKeeper);
-        } catch (const Exception& error) {
-            // The file could not be saved without them: it keeps them, the store has them too.
-            std::fprintf(stderr, "%s\n", error.what());
-        }
+        Settings->TakeSecrets(&FKeeper);
     }
     ~TKeptSecrets()
     {

@@ -4,9 +4,11 @@
 #include "DateTimeText.h"
 #include "IniFile.h"
 #include "SecretKeeper.h"
+#include "base/Exception.h"
 
 #include <QFileInfo>
 #include <algorithm>
+#include <cstdio>
 
 namespace {
 const QString DeploymentSection = QStringLiteral("Deployment");
@@ -191,27 +193,36 @@ void TProgramSettings::ForEachSecret(const std::function<void(const QString& nam
 
 void TProgramSettings::TakeSecrets(TSecretKeeper* keeper)
 {
+    ListenTo(keeper);
     FKeeper = keeper;
-    if (!keeper)
-        return;
-    bool moved = false;
-    ForEachSecret([&](const QString& name, QString& value) {
-        const TSecretKeeper::TTaken taken = keeper->Take(name, value);
-        value = taken.Value;
-        moved = moved || taken.Moved;
-    });
-    if (moved)
-        Save();
+    if (keeper)
+        ForEachSecret([keeper](const QString& name, QString& value) { value = keeper->Take(name, value); });
 }
 
-void TProgramSettings::RetryUnreadSecrets()
+void TProgramSettings::ListenTo(TSecretKeeper* keeper)
 {
-    if (!FKeeper)
+    for (const QMetaObject::Connection& connection : FKeeperConnections)
+        QObject::disconnect(connection);
+    FKeeperConnections.clear();
+    if (!keeper)
         return;
-    ForEachSecret([this](const QString& name, QString& value) {
-        if (FKeeper->Unread(name))
-            value = FKeeper->Take(name, QString()).Value;
-    });
+    FKeeperConnections.push_back(QObject::connect(keeper, &TSecretKeeper::Arrived, keeper, [this](const QString& name, const QString& value) {
+        ForEachSecret([&](const QString& own, QString& field) {
+            if (own == name)
+                field = value;
+        });
+    }));
+    FKeeperConnections.push_back(QObject::connect(keeper, &TSecretKeeper::Moved, keeper, [this](const QString& name) {
+        bool own = false;
+        ForEachSecret([&](const QString& secret, QString&) { own = own || secret == name; });
+        try {
+            if (own)
+                Save();
+        } catch (const Exception& error) {
+            // The file keeps the secret: the store has it too.
+            std::fprintf(stderr, "%s\n", error.what());
+        }
+    }));
 }
 
 TProxySettings TProgramSettings::Proxy() const

@@ -4,9 +4,11 @@
 #include "net/HttpOptions.h"
 
 #include <QDateTime>
+#include <QMetaObject>
 #include <QString>
 #include <climits>
 #include <functional>
+#include <vector>
 
 // Every setting of Settings.ini, one row each, in the order they are read:
 //   X(how, type, property, section, key, default, limit)
@@ -56,10 +58,8 @@ public:
     void Load();
     void Save();
     // From now on the secrets are kept by the keeper: the file's are moved to it (the file saved
-    // without them), the others read from it.
+    // again once it has them), the others read from it as they come.
     void TakeSecrets(TSecretKeeper* keeper);
-    // The secrets the keeper could not read are asked for again.
-    void RetryUnreadSecrets();
 
 #define PEERGLOW_SETTING_ACCESS_Kept(type, name) \
     type name() const { return F##name; }
@@ -90,10 +90,12 @@ public:
 
 private:
     void ForEachSecret(const std::function<void(const QString& name, QString& value)>& visit);
+    void ListenTo(TSecretKeeper* keeper);
 
     QString FSettingsFile;
     QString FAvatarsPath;
     TSecretKeeper* FKeeper = nullptr;
+    std::vector<QMetaObject::Connection> FKeeperConnections;
     TDeploymentValues FDeployment;
     TVkIdApplication FBuiltInApp;
 #define PEERGLOW_SETTING_FIELD(how, type, name, section, key, value, limit) type F##name {};

@@ -76,7 +76,8 @@ void TMainForm::UpdateAuthPanel()
     FUi->actConnect->setVisible(!connected);
     FUi->btnConnectUser->setVisible(!connected);
     FUi->btnConnectUser->setText(TAccountSession::LiveApi() ? tr("Войти через VK ID") : FUi->actConnect->text());
-    ShowAuthUserName(AuthInfo->User()->Name());
+    // The name stands in the panel while the store is asked for the keys: it says so meanwhile.
+    ShowAuthUserName(FAccount->KeysAwaited() ? tr("Ожидание хранилища паролей...") : AuthInfo->User()->Name());
     FUi->lblDisconnect->setVisible(connected);
     FUi->lblHideAuthInfo->setVisible(!connected);
     for (QWidget* panel : {FUi->pnlAuthInfo, FUi->pnlAuthInfoMini})

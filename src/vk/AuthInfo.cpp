@@ -93,16 +93,13 @@ void TAuthInfo::Load(const QString& path, const QString& section, TSecretKeeper*
     LoadFromIniFile(TIniFile::FromFile(path), section);
     if (!keeper)
         return;
-    bool moved = false;
     for (const TSecretField& field : SecretFields()) {
         // What the store holds for a file of no session (lost or replaced) is a leftover: removed.
-        const bool leftover = !Connected() && field.Value->isEmpty();
-        const TSecretKeeper::TTaken taken = keeper->Take(field.Name, *field.Value);
-        *field.Value = leftover ? keeper->Keep(field.Name, QString()) : taken.Value;
-        moved = moved || taken.Moved;
+        if (!Connected() && field.Value->isEmpty())
+            keeper->Forget(field.Name);
+        else
+            *field.Value = keeper->Take(field.Name, *field.Value);
     }
-    if (moved)
-        Save(path, section, keeper);
 }
 
 void TAuthInfo::Save(const QString& path, const QString& section, TSecretKeeper* keeper)
@@ -120,11 +117,19 @@ void TAuthInfo::Save(const QString& path, const QString& section, TSecretKeeper*
     ini.SaveToFile(path, OwnerOnly);
 }
 
-void TAuthInfo::RetryUnreadSecrets(TSecretKeeper& keeper)
+bool TAuthInfo::HasSecret(const QString& name)
 {
     for (const TSecretField& field : SecretFields())
-        if (keeper.Unread(field.Name))
-            *field.Value = keeper.Take(field.Name, QString()).Value;
+        if (field.Name == name)
+            return true;
+    return false;
+}
+
+void TAuthInfo::SetSecretValue(const QString& name, const QString& value)
+{
+    for (const TSecretField& field : SecretFields())
+        if (field.Name == name)
+            *field.Value = value;
 }
 
 QString TAuthInfo::GetMessagesUrl(const QDateTime& from, const QString& apiHost) const

@@ -40,11 +40,12 @@ public:
     void SaveToIniFile(TIniFile& ini, const QString& section) const;
     // The session file, readable by its owner only (an existing one is tightened on loading).
     // Given a keeper, the token, secret and refresh token are kept by it: the file's are moved
-    // to it on loading (the file saved without them), and the file holds what it says.
+    // to it (the file is saved again when it has them), and the file holds what it says.
     void Load(const QString& path, const QString& section, TSecretKeeper* keeper = nullptr);
     void Save(const QString& path, const QString& section, TSecretKeeper* keeper = nullptr);
-    // The secrets the keeper could not read at loading are asked for again.
-    void RetryUnreadSecrets(TSecretKeeper& keeper);
+    // The keeper's names of the session's secrets, and a value of one that came from it.
+    bool HasSecret(const QString& name);
+    void SetSecretValue(const QString& name, const QString& value);
 
     // Fetches the messages sent since the moment into Messages; raises on failure.
     void GetUnreadMessages(const QDateTime& from, const TApiAccess& access);

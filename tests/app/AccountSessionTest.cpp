@@ -184,6 +184,8 @@ TEST_F(AccountSessionTest, AVkIdAccountsKeysAreKeptInThePasswordStoreOnly)
     ASSERT_TRUE(WaitUntilLoginEnded());
     ASSERT_TRUE(WaitUntil([] { return AuthInfo->Connected(); }));
     ASSERT_TRUE(WaitForRefresh());
+    // The file holds the keys until the store has confirmed them.
+    EXPECT_TRUE(WaitUntil([&] { return !ReadFile(AuthFile()).contains("access-1") && !ReadFile(AuthFile()).contains("refresh-1"); }));
     EXPECT_EQ(keyring.Lookup(EntryKey("Token")), "access-1");
     EXPECT_EQ(keyring.Lookup(EntryKey("RefreshToken")), "refresh-1");
     const TIniFile stored = TIniFile::FromFile(AuthFile());
@@ -198,15 +200,13 @@ TEST_F(AccountSessionTest, AVkIdAccountsKeysAreKeptInThePasswordStoreOnly)
     }
 
     Restart();
-    EXPECT_EQ(AuthInfo->Token(), "access-1");
-    EXPECT_EQ(AuthInfo->RefreshToken(), "refresh-1");
     const size_t before = FApi.Requests().size();
+    EXPECT_TRUE(WaitUntil([] { return AuthInfo->Token() == "access-1" && AuthInfo->RefreshToken() == "refresh-1"; }));
     ASSERT_TRUE(WaitUntil([&] { return FApi.Requests().size() > before && ThreadManager->Count() == 0; }));
     EXPECT_EQ(FApi.Requests().back().Header("Authorization"), "Bearer access-1");
 
     FAccount->Disconnect();
-    EXPECT_EQ(keyring.Lookup(EntryKey("Token")), QString());
-    EXPECT_EQ(keyring.Lookup(EntryKey("RefreshToken")), QString());
+    EXPECT_TRUE(WaitUntil([&] { return keyring.Lookup(EntryKey("Token")).isNull() && keyring.Lookup(EntryKey("RefreshToken")).isNull(); }));
 }
 
 TEST_F(AccountSessionTest, AVkIdRedirectWithAnotherStateConnectsNothing)

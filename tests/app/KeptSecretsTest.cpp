@@ -161,10 +161,10 @@ TEST_F(KeptSecrets, AStoreThatIsAbsentOrRefusesLeavesEveryKeyInItsFile)
     }
 }
 
-// A store that cannot be read at the start is asked again at each refresh: nothing is deleted or
-// disconnected meanwhile, and once it answers the account's token serves. Today's API sends
+// A store that cannot be read at the start is asked again at the next start, not before: nothing
+// is deleted or disconnected meanwhile, and then the account's token serves. Today's API sends
 // nothing without a token, so the first request with it is the proof.
-TEST_F(KeptSecrets, AStoreThatAnswersOnlyLaterIsAskedAgainAndNothingIsLostMeanwhile)
+TEST_F(KeptSecrets, AStoreThatFailsIsAskedAgainAtTheNextStartAndNothingIsLostMeanwhile)
 {
     TTestKeyring keyring;
     ASSERT_TRUE(keyring.Store(EntryKey("Token"), "access-1"));
@@ -176,15 +176,19 @@ TEST_F(KeptSecrets, AStoreThatAnswersOnlyLaterIsAskedAgainAndNothingIsLostMeanwh
     QProcess& program = FInstall.Start({"-hidden"});
     ASSERT_TRUE(FInstall.WaitUntilListening());
     QThread::msleep(4000); // a refresh's tick without the store
-    EXPECT_TRUE(FApi.Requests().empty());
-
     keyring.Start();
     ASSERT_TRUE(keyring.Running());
+    QThread::msleep(4000); // and one with it, which this run no longer asks
+    EXPECT_TRUE(FApi.Requests().empty());
+    Exit(program);
+    EXPECT_EQ(ReadTestFile(DataFile("Auth.ini")), auth);
+
+    QProcess& next = FInstall.Start({"-hidden"});
     EXPECT_TRUE(WaitUntil([&] {
         const std::vector<TFakeRequest> requests = FApi.Requests();
         return !requests.empty() && requests.back().Header("Authorization") == "Bearer access-1";
     }));
-    Exit(program);
+    Exit(next);
     EXPECT_EQ(ReadTestFile(DataFile("Auth.ini")), auth);
     EXPECT_EQ(keyring.Lookup(EntryKey("Token")), "access-1");
 }

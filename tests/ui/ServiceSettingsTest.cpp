@@ -172,7 +172,8 @@ TEST_F(ServiceSettingsTest, WithoutAPasswordStoreTheKeyStaysInItsFileAndTheWindo
     before.CopyFrom(*Settings);
     EXPECT_EQ(TIniFile(ReadFile(FDir.path() + "/Settings.ini")).ReadString("Service", "ServiceKey", ""), "user-key");
     EXPECT_EQ(Settings->ServiceKey(), "user-key");
-    EXPECT_EQ(Control<QWidget>(*FForm, "pnlAuthInfo")->toolTip(), notice);
+    // The store's answer comes while the window runs.
+    EXPECT_TRUE(WaitUntil([&] { return Control<QWidget>(*FForm, "pnlAuthInfo")->toolTip() == notice; }));
     TSettingsForm dialog;
     dialog.CopyFrom(*Settings);
     dialog.show();
@@ -205,16 +206,17 @@ TEST_F(ServiceSettingsTest, TheDialogsKeysGoToThePasswordStoreAndClearingOneRemo
     };
     save("user-key");
     Action("Настройки...")->trigger();
-    const QByteArray settings = ReadFile(FDir.path() + "/Settings.ini");
-    EXPECT_FALSE(settings.contains("user-key")) << settings.constData();
-    EXPECT_FALSE(settings.contains("proxy-password")) << settings.constData();
+    // The file holds the keys until the store has confirmed them.
+    const auto settingsHold = [this](const char* key) { return ReadFile(FDir.path() + "/Settings.ini").contains(key); };
+    EXPECT_TRUE(WaitUntil([&] { return !settingsHold("user-key") && !settingsHold("proxy-password"); }))
+        << ReadFile(FDir.path() + "/Settings.ini").constData();
     EXPECT_EQ(keyring.Lookup(EntryKey("ServiceKey")), "user-key");
     EXPECT_EQ(keyring.Lookup(EntryKey("ProxyPassword")), "proxy-password");
 
     Restart();
-    EXPECT_EQ(Settings->ServiceKey(), "user-key");
+    EXPECT_TRUE(WaitUntil([] { return Settings->ServiceKey() == "user-key"; }));
     save("");
     Action("Настройки...")->trigger();
-    EXPECT_EQ(keyring.Lookup(EntryKey("ServiceKey")), QString());
+    EXPECT_TRUE(WaitUntil([&] { return keyring.Lookup(EntryKey("ServiceKey")).isNull(); }));
     EXPECT_EQ(Settings->ServiceKey(), "");
 }

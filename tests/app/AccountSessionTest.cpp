@@ -209,6 +209,31 @@ TEST_F(AccountSessionTest, AVkIdAccountsKeysAreKeptInThePasswordStoreOnly)
     EXPECT_TRUE(WaitUntil([&] { return keyring.Lookup(EntryKey("Token")).isNull() && keyring.Lookup(EntryKey("RefreshToken")).isNull(); }));
 }
 
+// A store that never answers holds up no sign-in: the keys serve at once and stay in the file, and
+// once the store is given up the account stays connected.
+TEST_F(AccountSessionTest, AStoreThatNeverAnswersHoldsUpNoSignIn)
+{
+    UsePasswordStore(TTestKeyring::TStore::Silent);
+    FStoreAnswerMs = 15000;
+    TFakeVkId vkId(42);
+    FApi.SetLiveTokens({"access-1"});
+    StartLive(vkId);
+    ASSERT_TRUE(SubmitLogin(vkId, OpenLogin()));
+    ASSERT_TRUE(WaitUntilLoginEnded());
+    ASSERT_TRUE(WaitUntil([] { return AuthInfo->Connected(); }));
+    ASSERT_TRUE(WaitForRefresh());
+    EXPECT_EQ(FApi.Requests().back().Header("Authorization"), "Bearer access-1");
+    EXPECT_FALSE(Secrets->StoreFailed()); // all of it while the store was still asked
+    const auto fileHolds = [this] {
+        const TIniFile stored = TIniFile::FromFile(AuthFile());
+        return stored.ReadString("0", "Token", "") == "access-1" && stored.ReadString("0", "RefreshToken", "") == "refresh-1";
+    };
+    EXPECT_TRUE(fileHolds());
+    EXPECT_TRUE(WaitUntil([] { return Secrets->StoreFailed(); }, 30000));
+    EXPECT_TRUE(AuthInfo->Connected());
+    EXPECT_TRUE(fileHolds());
+}
+
 TEST_F(AccountSessionTest, AVkIdRedirectWithAnotherStateConnectsNothing)
 {
     TFakeVkId vkId(42);

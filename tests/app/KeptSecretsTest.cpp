@@ -4,10 +4,12 @@
 #include "fakes/TestCertificates.h"
 #include "fakes/TestFiles.h"
 #include "fakes/TestKeyring.h"
+#include "fakes/VirtualDisplay.h"
 #include "support/IniFile.h"
 
 #include <QDeadlineTimer>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -191,6 +193,42 @@ TEST_F(KeptSecrets, AStoreThatFailsIsAskedAgainAtTheNextStartAndNothingIsLostMea
     Exit(next);
     EXPECT_EQ(ReadTestFile(DataFile("Auth.ini")), auth);
     EXPECT_EQ(keyring.Lookup(EntryKey("Token")), "access-1");
+}
+
+// A desktop with GNOME Keyring and no login keyring yet: moving the files' keys makes the keyring
+// ask "Choose password for new keyring" on the screen. The window and the refreshes do not wait
+// for that prompt; its Cancel ends the store's prompts for the run, and the files keep every key.
+TEST_F(KeptSecrets, AnUnansweredPromptHoldsNothingUpAndOneCancelEndsThePromptsOfTheRun)
+{
+    TVirtualDisplay display;
+    ASSERT_TRUE(display.Running());
+    FInstall.UseDisplay(display.Name());
+    // The bus starts the keyring and its prompter as a desktop's does, on the test's display.
+    TPrivateSessionBus desktop(FInstall.Environment());
+    const auto prompt = [&] { return display.FindShownWindowOfClass("gcr-prompter"); };
+    QElapsedTimer started;
+    started.start();
+    QProcess& program = FInstall.Start();
+    ASSERT_TRUE(WaitUntil([&] { return display.FindShownWindow("(Подключение...|1 пользователь онлайн)") != 0; }));
+    EXPECT_LT(started.elapsed(), 2000);
+    ASSERT_TRUE(WaitUntil([&] { return prompt() != 0; })) << "the keyring asked nothing";
+    const int before = RequestsWithToken("token-of-an-earlier-build");
+    EXPECT_TRUE(WaitUntil([&] { return RequestsWithToken("token-of-an-earlier-build") >= before + 2; }));
+    const qulonglong window = prompt();
+    ASSERT_NE(window, 0u) << "the prompt went before it was answered";
+
+    display.Key(window, "Escape"); // the dialog's Cancel
+    ASSERT_TRUE(WaitUntil([&] { return prompt() == 0; }));
+    const int cancelled = RequestsWithToken("token-of-an-earlier-build");
+    QDeadlineTimer watched(30000);
+    while (!watched.hasExpired()) {
+        ASSERT_EQ(prompt(), 0u) << "a second prompt after " << 30000 - watched.remainingTime() << " ms";
+        QThread::msleep(250);
+    }
+    EXPECT_GE(RequestsWithToken("token-of-an-earlier-build"), cancelled + 5);
+    Exit(program);
+    for (const TFileSecret& secret : FileSecrets)
+        EXPECT_EQ(FileValue(secret), secret.Value) << secret.Key;
 }
 
 // The store's keys of a session the files no longer have (Auth.ini lost, or replaced by one of no

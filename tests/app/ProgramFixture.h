@@ -117,7 +117,7 @@ protected:
     {
         if (!FStore)
             return;
-        FKeeper = std::make_unique<TSecretKeeper>(*FStore, Installation);
+        FKeeper = std::make_unique<TSecretKeeper>(*FStore, Installation, FStoreAnswerMs);
         Secrets = FKeeper.get();
         Settings->TakeSecrets(FKeeper.get());
     }
@@ -142,4 +142,7 @@ protected:
     std::unique_ptr<TTestKeyring> FKeyring;
     std::unique_ptr<TSecretStore> FStore;
     std::unique_ptr<TSecretKeeper> FKeeper;
+    // How long the program waits for the store's answer; a test of a store that never answers
+    // waits less.
+    int FStoreAnswerMs = TSecretKeeper::AnswerTimeoutMs;
 };

@@ -24,16 +24,33 @@ const QByteArray BusConfig = R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD 
   </policy>
 </busconfig>
 )";
+// The same with them: it starts the desktop's installed services on demand.
+QByteArray ActivatingBusConfig()
+{
+    QByteArray config = BusConfig;
+    return config.replace("</busconfig>", "  <standard_session_servicedirs/>\n</busconfig>");
+}
 }
 
-TPrivateSessionBus::TPrivateSessionBus() : FOldAddress(qgetenv("DBUS_SESSION_BUS_ADDRESS"))
+TPrivateSessionBus::TPrivateSessionBus() : TPrivateSessionBus(BusConfig, QProcessEnvironment::systemEnvironment())
+{
+}
+
+TPrivateSessionBus::TPrivateSessionBus(const QProcessEnvironment& services)
+    : TPrivateSessionBus(ActivatingBusConfig(), services)
+{
+}
+
+TPrivateSessionBus::TPrivateSessionBus(const QByteArray& configText, const QProcessEnvironment& services)
+    : FOldAddress(qgetenv("DBUS_SESSION_BUS_ADDRESS"))
 {
     const QString config = FDir.filePath("session.conf");
     QFile file(config);
     if (file.open(QIODevice::WriteOnly))
-        file.write(BusConfig);
+        file.write(configText);
     file.close();
     EndWithTheTest(FDaemon);
+    FDaemon.setProcessEnvironment(services);
     FDaemon.start("dbus-daemon", {"--config-file=" + config, "--nofork", "--print-address"});
     if (FDaemon.waitForStarted() && FDaemon.waitForReadyRead(5000))
         FAddress = QString::fromUtf8(FDaemon.readLine()).trimmed();

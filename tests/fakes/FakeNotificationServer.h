@@ -14,6 +14,9 @@
 class TPrivateSessionBus {
 public:
     TPrivateSessionBus();
+    // A desktop session's bus instead: it starts the system's installed services on demand (the
+    // password store, its prompter), in this environment.
+    explicit TPrivateSessionBus(const QProcessEnvironment& services);
     ~TPrivateSessionBus();
     TPrivateSessionBus(const TPrivateSessionBus&) = delete;
     TPrivateSessionBus& operator=(const TPrivateSessionBus&) = delete;
@@ -21,6 +24,8 @@ public:
     QString Address() const { return FAddress; }
 
 private:
+    TPrivateSessionBus(const QByteArray& config, const QProcessEnvironment& services);
+
     QTemporaryDir FDir;
     QProcess FDaemon;
     QString FAddress;

@@ -7,6 +7,7 @@
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
+#include <QDBusVirtualObject>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QThread>
@@ -16,6 +17,28 @@ const QString SecretService = QStringLiteral("org.freedesktop.secrets");
 const QByteArray Password = "keyring password";
 }
 
+// Owns the Secret Service's name and takes every call to it, answering none: a store that hangs.
+class TSilentSecretService : public QDBusVirtualObject {
+public:
+    explicit TSilentSecretService(const QString& busAddress)
+        : FConnection(QDBusConnection::connectToBus(busAddress, "silent-secrets"))
+    {
+        FConnection.registerVirtualObject("/", this, QDBusConnection::SubPath);
+        FConnection.registerService(SecretService);
+    }
+    ~TSilentSecretService() override
+    {
+        FConnection.unregisterService(SecretService);
+        FConnection.unregisterObject("/", QDBusConnection::UnregisterTree);
+        QDBusConnection::disconnectFromBus("silent-secrets");
+    }
+    QString introspect(const QString&) const override { return {}; }
+    bool handleMessage(const QDBusMessage&, const QDBusConnection&) override { return true; }
+
+private:
+    QDBusConnection FConnection;
+};
+
 TTestKeyring::TTestKeyring(TStore store)
 {
     for (const char* folder : {"home", "run"})
@@ -23,11 +46,14 @@ TTestKeyring::TTestKeyring(TStore store)
     QFile::setPermissions(FDir.filePath("run"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     if (store == TStore::Running)
         Start();
+    if (store == TStore::Silent)
+        FSilent = std::make_unique<TSilentSecretService>(FBus.Address());
 }
 
 TTestKeyring::~TTestKeyring()
 {
     Stop();
+    FSilent.reset();
 }
 
 void TTestKeyring::Start()

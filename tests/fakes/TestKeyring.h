@@ -5,14 +5,18 @@
 #include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
+#include <memory>
+
+class TSilentSecretService;
 
 // A real Secret Service for a test: GNOME Keyring, its login keyring unlocked, on a session bus
 // of the test's own, with its home and runtime folders in the test's folder. The bus is the
 // session's while this lives, so the programs a test starts find it; without a store, the bus
-// has no Secret Service at all, as on a desktop that runs none.
+// has no Secret Service at all, as on a desktop that runs none; a silent one takes every call
+// and never answers.
 class TTestKeyring {
 public:
-    enum class TStore { Running, Absent };
+    enum class TStore { Running, Absent, Silent };
     explicit TTestKeyring(TStore store = TStore::Running);
     ~TTestKeyring();
     TTestKeyring(const TTestKeyring&) = delete;
@@ -36,4 +40,5 @@ private:
     QTemporaryDir FDir;
     TPrivateSessionBus FBus;
     QProcess FDaemon;
+    std::unique_ptr<TSilentSecretService> FSilent;
 };

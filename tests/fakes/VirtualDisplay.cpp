@@ -47,10 +47,15 @@ qulonglong TVirtualDisplay::FindShownWindow(const QString& title) const
     return Search({QStringLiteral("--onlyvisible")}, title);
 }
 
-qulonglong TVirtualDisplay::Search(const QStringList& options, const QString& title) const
+qulonglong TVirtualDisplay::FindShownWindowOfClass(const QString& windowClass) const
+{
+    return Search({QStringLiteral("--onlyvisible")}, windowClass, QStringLiteral("--class"));
+}
+
+qulonglong TVirtualDisplay::Search(const QStringList& options, const QString& title, const QString& field) const
 {
     const QString found = Run(QStringList {QStringLiteral("search")} + options
-                              + QStringList {QStringLiteral("--name"), QStringLiteral("^") + title + QStringLiteral("$")});
+                              + QStringList {field, QStringLiteral("^") + title + QStringLiteral("$")});
     return found.split(QLatin1Char('\n')).value(0).toULongLong();
 }
 

@@ -16,6 +16,8 @@ public:
     qulonglong FindWindow(const QString& title) const;
     // The same among the windows shown on the screen.
     qulonglong FindShownWindow(const QString& title) const;
+    // The first shown window of that class (another program's dialog, which may have no title).
+    qulonglong FindShownWindowOfClass(const QString& windowClass) const;
     // A left click at the point of the window (its own coordinates).
     void Click(qulonglong window, int x, int y) const;
     // A key pressed and released with the pointer over the window (the window under it has the keyboard).
@@ -23,7 +25,7 @@ public:
 
 private:
     QString Run(const QStringList& arguments) const;
-    qulonglong Search(const QStringList& options, const QString& title) const;
+    qulonglong Search(const QStringList& options, const QString& title, const QString& field = QStringLiteral("--name")) const;
 
     QProcess FServer;
     QString FName;

@@ -220,3 +220,32 @@ TEST_F(ServiceSettingsTest, TheDialogsKeysGoToThePasswordStoreAndClearingOneRemo
     EXPECT_TRUE(WaitUntil([&] { return keyring.Lookup(EntryKey("ServiceKey")).isNull(); }));
     EXPECT_EQ(Settings->ServiceKey(), "");
 }
+
+// A store that never answers holds up neither the window nor the dialog's Save: the keys serve
+// from their file meanwhile and stay there, and the panel gives the notice once the store's time
+// is up.
+TEST_F(ServiceSettingsTest, AStoreThatNeverAnswersHoldsUpNeitherTheWindowNorTheDialogsSave)
+{
+    UsePasswordStore(TTestKeyring::TStore::Silent);
+    FStoreAnswerMs = 8000;
+    Store(1);
+    FApi.SetPeople({Person(1, true)});
+    FApi.SetLiveTokens({"user-key", "new-key"});
+    Start("[Service]\nApiVersion=5.199\nServiceKey=user-key\n");
+    ASSERT_TRUE(WaitUntil([this] { return LastBearer() == "Bearer user-key"; }));
+    ASSERT_TRUE(WaitForRefresh());
+    EXPECT_TRUE(FForm->UserList().GetUser(0)->Online());
+    OnNextModal([](QWidget& dialog) {
+        Type(dialog, "edtServiceKey", "new-key");
+        Control<QPushButton>(dialog, "Button1")->click();
+    });
+    Action("Настройки...")->trigger();
+    EXPECT_FALSE(Secrets->StoreFailed()); // all of it while the store was still asked
+    const auto fileKey = [this] { return TIniFile(ReadFile(FDir.path() + "/Settings.ini")).ReadString("Service", "ServiceKey", ""); };
+    EXPECT_EQ(fileKey(), "new-key");
+    EXPECT_TRUE(WaitUntil([this] { return LastBearer() == "Bearer new-key"; }));
+
+    const QString notice = "Ключи хранятся в файле: хранилище паролей недоступно";
+    EXPECT_TRUE(WaitUntil([&] { return Control<QWidget>(*FForm, "pnlAuthInfo")->toolTip() == notice; }, 20000));
+    EXPECT_EQ(fileKey(), "new-key");
+}

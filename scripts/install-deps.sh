@@ -10,7 +10,7 @@ packages=("$@")
   qt6-multimedia-dev qt6-webengine-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-pulseaudio
   pulseaudio pulseaudio-utils
   libpugixml-dev libssl-dev zlib1g-dev libsodium-dev minisign qtkeychain-qt6-dev
-  gnome-keyring libsecret-tools
+  gnome-keyring libsecret-tools gcr
   googletest libgtest-dev libbenchmark-dev libcpp-httplib-dev
   xvfb xdotool dbus-daemon
   at-spi2-core python3-gi gir1.2-atspi-2.0

@@ -365,6 +365,10 @@
         <source>Сеанс VK ID закончился: подключите аккаунт снова</source>
         <translation>The VK ID session has ended: connect the account again</translation>
     </message>
+    <message>
+        <source>Ожидание хранилища паролей...</source>
+        <translation>Waiting for the password store...</translation>
+    </message>
 </context>
 <context>
     <name>TAddForm</name>

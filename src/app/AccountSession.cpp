@@ -2,6 +2,7 @@
 
 #include "ProgramObjects.h"
 #include "base/Exception.h"
+#include "base/Worker.h"
 #include "support/Clock.h"
 #include "support/Deployment.h"
 #include "support/Directories.h"
@@ -184,31 +185,62 @@ bool TAccountSession::AppChosen()
     return deployment.AppID != TDeploymentValues().AppID && !deployment.RedirectUri.isEmpty();
 }
 
+QString TAccountSession::KeysAwaitedText()
+{
+    return tr("Ожидание хранилища паролей...");
+}
+
 bool TAccountSession::KeyMissing() const
 {
     const TApiAccess access = CurrentApiAccess();
     return access.Live() && access.Token.isEmpty() && !KeysAwaited();
 }
 
-// Each message is five lines.
+// The messages are fetched on a worker, one check at a time.
 void TAccountSession::CheckMessages()
 {
+    if (FMessageWork)
+        return;
     if (!FMessagesLastUpdate.isValid())
         FMessagesLastUpdate = Now().addDays(-Settings->MaxMessagesDaysAge());
+    const TApiAccess access = CurrentApiAccess();
+    const QString url = AuthInfo->GetMessagesUrl(FMessagesLastUpdate, access.ApiHost);
+    FMessageWork = RunThenDeliver<TFetched>(
+        AliveWhile(this),
+        [url, http = access.Http]() -> TFetched {
+            try {
+                return {TAuthInfo::FetchMessages(url, http), {}};
+            } catch (const Exception& error) {
+                return {{}, error.Message()};
+            } catch (const std::exception& error) {
+                return {{}, QString::fromLocal8Bit(error.what())};
+            }
+        },
+        [this, asked = Now()](TFetched& fetched) {
+            FMessageWork.reset();
+            ShowMessages(fetched, asked);
+        });
+}
+
+// Each message is five lines.
+void TAccountSession::ShowMessages(const TFetched& fetched, const QDateTime& asked)
+{
     try {
-        AuthInfo->GetUnreadMessages(FMessagesLastUpdate, CurrentApiAccess());
+        if (!fetched.Failure.isEmpty())
+            throw Exception(fetched.Failure);
+        AuthInfo->LoadMessagesFromXML(fetched.Body);
     } catch (const Exception& error) {
         emit Error(error.Message());
         return;
     }
-    FMessagesLastUpdate = Now();
+    FMessagesLastUpdate = asked;
     const QLocale locale;
     const QString format = locale.dateFormat(QLocale::ShortFormat) + QLatin1Char(' ') + locale.timeFormat(QLocale::LongFormat);
-    QString fetched;
+    QString text;
     for (const auto& message : AuthInfo->Messages()) {
         const QStringList block {message->Author().Name(), locale.toString(message->Date(), format),
                                  message->Title(), message->Body(), QStringLiteral("---------------")};
-        fetched.prepend(block.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+        text.prepend(block.join(QLatin1Char('\n')) + QLatin1Char('\n'));
     }
-    emit MessagesArrived(fetched);
+    emit MessagesArrived(text);
 }

@@ -29,8 +29,9 @@ public:
     void Disconnect();
     // The settings changed the protocol: a token of the other one is of no use.
     void ProtocolChanged();
-    // The password store is still asked for a key a refresh needs.
+    // The password store is still asked for a key a refresh needs; what is said meanwhile.
     bool KeysAwaited() const;
+    static QString KeysAwaitedText();
     void CheckMessages();
     // Nothing from a login or sign-in is taken once the program exits.
     void End() { FEnded = true; }
@@ -61,6 +62,12 @@ signals:
     void MessagesArrived(const QString& text);
 
 private:
+    // What a message check brought: the answer, or why there is none.
+    struct TFetched {
+        QString Body;
+        QString Failure;
+    };
+    void ShowMessages(const TFetched& fetched, const QDateTime& asked);
     void SecretArrived(const QString& name, const QString& value);
     void SecretMoved(const QString& name);
     void KeysSettled();
@@ -76,6 +83,7 @@ private:
     TLoginWindow* FLogin = nullptr; // the login in progress
     TVkIdSignIn FVkIdSignIn;        // the VK ID sign-in in progress
     std::shared_ptr<TThreadControl> FTokenWork; // a code exchange or token renewal until delivered
+    std::shared_ptr<TThreadControl> FMessageWork; // a message check until delivered
     QDateTime FMessagesLastUpdate;
     bool FEnded = false;
 };

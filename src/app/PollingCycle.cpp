@@ -71,7 +71,7 @@ void TPollingCycle::Refresh()
     if (Refreshing())
         return;
     if (FAccount.KeysAwaited()) {
-        emit StatusChanged(tr("Ожидание хранилища паролей..."));
+        emit StatusChanged(TAccountSession::KeysAwaitedText());
         return;
     }
     const TApiAccess access = CurrentApiAccess();

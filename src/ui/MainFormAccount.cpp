@@ -77,7 +77,7 @@ void TMainForm::UpdateAuthPanel()
     FUi->btnConnectUser->setVisible(!connected);
     FUi->btnConnectUser->setText(TAccountSession::LiveApi() ? tr("Войти через VK ID") : FUi->actConnect->text());
     // The name stands in the panel while the store is asked for the keys: it says so meanwhile.
-    ShowAuthUserName(FAccount->KeysAwaited() ? tr("Ожидание хранилища паролей...") : AuthInfo->User()->Name());
+    ShowAuthUserName(FAccount->KeysAwaited() ? TAccountSession::KeysAwaitedText() : AuthInfo->User()->Name());
     FUi->lblDisconnect->setVisible(connected);
     FUi->lblHideAuthInfo->setVisible(!connected);
     for (QWidget* panel : {FUi->pnlAuthInfo, FUi->pnlAuthInfoMini})

@@ -140,12 +140,12 @@ QString TAuthInfo::GetMessagesUrl(const QDateTime& from, const QString& apiHost)
                   FToken, FSecret);
 }
 
-void TAuthInfo::GetUnreadMessages(const QDateTime& from, const TApiAccess& access)
+QString TAuthInfo::FetchMessages(const QString& url, const THttpOptions& http)
 {
-    const QString body = HttpGet(GetMessagesUrl(from, access.ApiHost), QString(), access.Http);
+    const QString body = HttpGet(url, QString(), http);
     if (body.isEmpty())
         throw Exception(QStringLiteral("Empty response"));
-    LoadMessagesFromXML(body);
+    return body;
 }
 
 void TAuthInfo::LoadMessagesFromXML(const QString& xml)

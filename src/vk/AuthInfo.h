@@ -47,9 +47,10 @@ public:
     bool HasSecret(const QString& name);
     void SetSecretValue(const QString& name, const QString& value);
 
-    // Fetches the messages sent since the moment into Messages; raises on failure.
-    void GetUnreadMessages(const QDateTime& from, const TApiAccess& access);
+    // The messages sent since the moment: the address to ask (on the main thread), the answer
+    // fetched (on any; raises on failure), and the answer read into Messages (raises when wrong).
     QString GetMessagesUrl(const QDateTime& from, const QString& apiHost) const;
+    static QString FetchMessages(const QString& url, const THttpOptions& http);
     void LoadMessagesFromXML(const QString& xml);
 
 private:

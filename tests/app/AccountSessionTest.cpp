@@ -329,7 +329,7 @@ TEST_F(MessageCheckTest, EachMessageIsFiveLinesNewestFirst)
     QStringList checks;
     QObject::connect(FAccount.get(), &TAccountSession::MessagesArrived, [&checks](const QString& text) { checks << text; });
     FAccount->CheckMessages();
-    ASSERT_EQ(checks.size(), 1);
+    ASSERT_TRUE(WaitUntil([&] { return checks.size() == 1; }));
     const QStringList first = checks[0].split('\n');
     ASSERT_GE(first.size(), 10);
     EXPECT_EQ(first.mid(2, 3), QStringList({"тема 2", "второе", "---------------"}));
@@ -340,6 +340,12 @@ TEST_F(MessageCheckTest, EachMessageIsFiveLinesNewestFirst)
 
     FApi.SetMessages({{9, "третье", "тема 3", 1700000200}});
     FAccount->CheckMessages();
-    ASSERT_EQ(checks.size(), 2);
+    ASSERT_TRUE(WaitUntil([&] { return checks.size() == 2; }));
     EXPECT_EQ(checks[1].split('\n').mid(2, 3), QStringList({"тема 3", "третье", "---------------"}));
+
+    // A check that fails says why and shows nothing.
+    FApi.SetMode(TFakeVkApi::TMode::Empty);
+    FAccount->CheckMessages();
+    EXPECT_TRUE(WaitUntil([this] { return FErrors.contains("Empty response"); }));
+    EXPECT_EQ(checks.size(), 2);
 }

@@ -68,12 +68,14 @@ TEST_F(AccountPanelTest, MessageCheckPutsEachCheckOnTop)
     Start();
     ASSERT_TRUE(WaitForRefresh());
     auto* check = Control<QToolButton>("SpeedButton1");
+    const auto shown = [this] { return Control<QPlainTextEdit>("Messages")->toPlainText(); };
     check->click();
-    const QString first = Control<QPlainTextEdit>("Messages")->toPlainText();
-    EXPECT_TRUE(first.contains("тема 1"));
+    ASSERT_TRUE(WaitUntil([&] { return shown().contains("тема 1"); }));
+    const QString first = shown();
     FApi.SetMessages({{9, "третье", "тема 3", 1700000200}});
     check->click();
-    const QString both = Control<QPlainTextEdit>("Messages")->toPlainText();
+    ASSERT_TRUE(WaitUntil([&] { return shown().contains("тема 3"); }));
+    const QString both = shown();
     EXPECT_TRUE(both.endsWith(first));
     EXPECT_TRUE(both.left(both.size() - first.size()).contains("тема 3"));
 }

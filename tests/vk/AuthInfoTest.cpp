@@ -77,12 +77,13 @@ TEST_F(AuthInfoTest, MessagesAreFetchedSinceTheGivenMoment)
     AuthInfo->SetSecret("sec");
     EXPECT_TRUE(AuthInfo->GetMessagesUrl(FNow.addDays(-1), Deployment().ApiHost).contains("&time_offset=86400&access_token=tok&sig="));
     FApi.SetMessages({{7, "Здравствуй", "", 1785938400}});
-    AuthInfo->GetUnreadMessages(FNow.addDays(-1), CurrentApiAccess());
+    const TApiAccess access = CurrentApiAccess();
+    AuthInfo->LoadMessagesFromXML(TAuthInfo::FetchMessages(AuthInfo->GetMessagesUrl(FNow.addDays(-1), access.ApiHost), access.Http));
     ASSERT_EQ(AuthInfo->Messages().size(), 1u);
     EXPECT_EQ(AuthInfo->Messages()[0]->Body(), "Здравствуй");
     EXPECT_EQ(FApi.Requests()[0].Target.rfind("/method/messages.get.xml?filters=1&fields=first_name&time_offset=86400", 0), 0u);
     FApi.SetMode(TFakeVkApi::TMode::Empty);
-    EXPECT_EQ(ErrorOf([&] { AuthInfo->GetUnreadMessages(FNow, CurrentApiAccess()); }), "Empty response");
+    EXPECT_EQ(ErrorOf([&] { TAuthInfo::FetchMessages(AuthInfo->GetMessagesUrl(FNow, access.ApiHost), access.Http); }), "Empty response");
 }
 
 TEST_F(AuthInfoTest, SessionFile)

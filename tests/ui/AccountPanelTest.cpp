@@ -1,5 +1,7 @@
 #include "MainFormFixture.h"
 
+#include "vk/AuthInfo.h"
+
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -78,4 +80,27 @@ TEST_F(AccountPanelTest, MessageCheckPutsEachCheckOnTop)
     const QString both = shown();
     EXPECT_TRUE(both.endsWith(first));
     EXPECT_TRUE(both.left(both.size() - first.size()).contains("тема 3"));
+}
+
+// A key only the store holds is waited for by the refresh alone, the panel saying so; a store that
+// never answers ends the wait after its time with the notice, the account still connected and
+// its file as it was.
+TEST_F(AccountPanelTest, AKeyOnlyTheStoreHoldsIsWaitedForByTheRefreshAlone)
+{
+    UsePasswordStore(TTestKeyring::TStore::Silent);
+    FStoreAnswerMs = 3000;
+    const QByteArray auth = "[0]\nProfileID=42\nPageID=id42\nName=Имя42 Фамилия\nToken=\nSecret=\n";
+    ASSERT_TRUE(WriteTestFile(FDir.path() + "/Auth.ini", auth));
+    Start("AuthInfoPanelHidden=0\n");
+    const auto name = [this] { return Control<QLabel>("lblAuthUserName")->text(); };
+    EXPECT_EQ(name(), "Ожидание хранилища паролей...");
+    EXPECT_TRUE(WaitUntil([this] { return FForm->windowTitle() == "Ожидание хранилища паролей..."; }));
+    QTest::qWait(1000);
+    EXPECT_TRUE(FApi.Requests().empty());
+    EXPECT_TRUE(WaitUntil([&] { return Control<QWidget>("pnlAuthInfo")->toolTip() == "Ключи хранятся в файле: хранилище паролей недоступно"; }, 10000));
+    EXPECT_EQ(name(), "Имя42 Фамилия");
+    EXPECT_TRUE(AuthInfo->Connected());
+    FForm->CloseForGood();
+    EndWindow();
+    EXPECT_EQ(ReadFile(FDir.path() + "/Auth.ini"), auth);
 }

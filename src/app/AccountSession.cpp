@@ -53,11 +53,8 @@ void TAccountSession::Load()
 // A session that cannot be written stays as it is in memory; the user is told.
 void TAccountSession::Save()
 {
-    try {
-        AuthInfo->Save(AuthFilename(), QStringLiteral("0"), Secrets);
-    } catch (const Exception& error) {
-        emit Error(error.Message());
-    }
+    AuthInfo->SaveLater(AuthFilename(), QStringLiteral("0"), Secrets, this,
+                        [this](const QString& message) { emit Error(message); });
 }
 
 // The login runs in a helper program, or where there is none in the user's browser with the

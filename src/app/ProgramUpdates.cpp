@@ -1,7 +1,6 @@
 #include "ProgramUpdates.h"
 
 #include "ProgramObjects.h"
-#include "base/Exception.h"
 #include "platform/Platform.h"
 #include "support/Clock.h"
 #include "support/Directories.h"
@@ -85,11 +84,7 @@ void TProgramUpdates::Loaded(bool updateFound)
     Settings->SetLastUpdateCheck(Now());
     if (updateFound)
         Settings->SetUpdateOnNextLoad(true);
-    try {
-        Settings->Save();
-    } catch (const Exception& error) {
-        emit SaveFailed(error.Message());
-    }
+    Settings->SaveLater(this, [this](const QString& message) { emit SaveFailed(message); });
     if (EndByHand())
         emit ByHandEnded(updateFound);
 }

@@ -1,7 +1,7 @@
 #include "Platform.h"
 
 #include "base/Exception.h"
-#include "base/FileIO.h"
+#include "base/FileWriter.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -91,19 +91,17 @@ QString DesktopExecQuoted(QString path)
 
 void SetAutoRunEntry(bool enabled, const QString& programPath)
 {
+    // Queued: like a registry value that cannot be written, a file that cannot be is only
+    // reported on the standard error; the program simply does not start by itself.
     const QString file = AutostartFile();
     if (!enabled) {
-        QFile::remove(file);
+        RemoveFileLater(file);
         return;
     }
     const QString entry = QStringLiteral("[Desktop Entry]\nType=Application\nName=Peerglow\nExec=%1 -hidden\n"
                                          "X-GNOME-Autostart-enabled=true\n")
                               .arg(DesktopExecQuoted(programPath));
-    try {
-        WriteFileAtomic(file, entry.toUtf8());
-    } catch (const Exception&) {
-        // Like a registry value that cannot be written: the program simply does not start by itself.
-    }
+    WriteFileLater(file, entry.toUtf8(), std::nullopt, nullptr, {});
 }
 
 namespace {

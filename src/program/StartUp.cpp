@@ -3,6 +3,7 @@
 #include "app/ProgramObjects.h"
 #include "app/StoredPeople.h"
 #include "base/Exception.h"
+#include "base/FileWriter.h"
 #include "base/Thread.h"
 #include "platform/Platform.h"
 #include "platform/SecretStore.h"
@@ -105,6 +106,8 @@ int RunMainWindow(int argc, char** argv, TSingleInstance& instance)
         instance.Listen();
         result = application.exec();
     }
+    // The files the window queued are written before the program ends.
+    FinishFileWrites();
     RemoveMainThreadDispatcher();
     return result;
 }

@@ -4,11 +4,11 @@
 #include "DateTimeText.h"
 #include "IniFile.h"
 #include "SecretKeeper.h"
-#include "base/Exception.h"
+#include "base/FileIO.h"
+#include "base/FileWriter.h"
 
 #include <QFileInfo>
 #include <algorithm>
-#include <cstdio>
 
 namespace {
 const QString DeploymentSection = QStringLiteral("Deployment");
@@ -157,7 +157,22 @@ TDeploymentValues TProgramSettings::Outside() const
     return values;
 }
 
+namespace {
+// It may hold the proxy's password and the service key.
+const QFileDevice::Permissions OwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+}
+
 void TProgramSettings::Save()
+{
+    WriteFileAtomic(FSettingsFile, ToBytes(), OwnerOnly);
+}
+
+void TProgramSettings::SaveLater(QObject* receiver, TWriteFailed failed)
+{
+    WriteFileLater(FSettingsFile, ToBytes(), OwnerOnly, receiver, std::move(failed));
+}
+
+QByteArray TProgramSettings::ToBytes()
 {
     // Re-read the file so that the keys we never write ("Kept" rows, [Deployment], anything
     // unknown) stay exactly as they stand.
@@ -174,8 +189,7 @@ void TProgramSettings::Save()
 #undef PEERGLOW_SETTING_SAVE_Secret
 #undef PEERGLOW_SETTING_SAVE_Stored
 #undef PEERGLOW_SETTING_SAVE_Kept
-    // It may hold the proxy's password and the service key.
-    ini.SaveToFile(FSettingsFile, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return ini.ToBytes();
 }
 
 void TProgramSettings::ForEachSecret(const std::function<void(const QString& name, QString& value)>& visit)
@@ -215,13 +229,9 @@ void TProgramSettings::ListenTo(TSecretKeeper* keeper)
     FKeeperConnections.push_back(QObject::connect(keeper, &TSecretKeeper::Moved, keeper, [this](const QString& name) {
         bool own = false;
         ForEachSecret([&](const QString& secret, QString&) { own = own || secret == name; });
-        try {
-            if (own)
-                Save();
-        } catch (const Exception& error) {
-            // The file keeps the secret: the store has it too.
-            std::fprintf(stderr, "%s\n", error.what());
-        }
+        // A file that cannot be written keeps the secret: the store has it too.
+        if (own)
+            SaveLater(nullptr, {});
     }));
 }
 

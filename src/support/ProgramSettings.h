@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Deployment.h"
+#include "base/FileWriter.h"
 #include "net/HttpOptions.h"
 
 #include <QDateTime>
@@ -56,7 +57,10 @@ public:
     explicit TProgramSettings(const QString& settingsFile);
 
     void Load();
+    // Written and waited for (the start and the end), or queued: a failure comes later, to
+    // failed on the main thread.
     void Save();
+    void SaveLater(QObject* receiver, TWriteFailed failed);
     // From now on the secrets are kept by the keeper: the file's are moved to it (the file saved
     // again once it has them), the others read from it as they come.
     void TakeSecrets(TSecretKeeper* keeper);
@@ -91,6 +95,7 @@ public:
 private:
     void ForEachSecret(const std::function<void(const QString& name, QString& value)>& visit);
     void ListenTo(TSecretKeeper* keeper);
+    QByteArray ToBytes();
 
     QString FSettingsFile;
     QString FAvatarsPath;

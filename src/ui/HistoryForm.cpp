@@ -4,7 +4,7 @@
 #include "WindowLook.h"
 #include "app/HistoryStore.h"
 #include "base/Exception.h"
-#include "base/FileIO.h"
+#include "base/FileWriter.h"
 #include "base/Worker.h"
 #include "support/Clock.h"
 #include "support/ErrorBox.h"
@@ -57,9 +57,12 @@ void THistoryForm::Delivered(const TOnlineSessions& sessions)
     FExport->setEnabled(true);
 }
 
-void THistoryForm::ExportCsv(const QString& path) const
+// A failure is shown over the window that opened the dialog, which may be closed by then.
+void THistoryForm::ExportCsv(const QString& path)
 {
-    WriteFileAtomic(path, SessionsCsv(FSessions));
+    QWidget* owner = parentWidget() ? parentWidget() : this;
+    WriteFileLater(path, SessionsCsv(FSessions), std::nullopt, owner,
+                   [owner](const QString& message) { ShowErrorBox(owner, message); });
 }
 
 void THistoryForm::ExportClick()
@@ -68,11 +71,7 @@ void THistoryForm::ExportClick()
                                                       QStringLiteral("CSV (*.csv)"));
     if (path.isEmpty())
         return;
-    try {
-        ExportCsv(path);
-    } catch (const Exception& error) {
-        ShowErrorBox(this, error.Message());
-    }
+    ExportCsv(path);
 }
 
 void THistoryForm::showEvent(QShowEvent* event)

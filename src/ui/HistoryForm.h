@@ -16,8 +16,8 @@ public:
     THistoryForm(const QString& name, qint64 profileId, const QString& historyFile, QWidget* parent);
 
     bool Loaded() const { return FLoaded; }
-    // Writes the sessions as CSV; raises when the file cannot be written.
-    void ExportCsv(const QString& path) const;
+    // Writes the sessions as CSV, queued; a file that cannot be written is told in a box.
+    void ExportCsv(const QString& path);
 
     // Called when the dialog is shown, to place it.
     std::function<void(QWidget&)> OnShow;

@@ -5,7 +5,6 @@
 #include "AboutForm.h"
 #include "SettingsForm.h"
 #include "app/ProgramObjects.h"
-#include "base/Exception.h"
 #include "support/ErrorBox.h"
 #include "support/ProgramSettings.h"
 
@@ -31,11 +30,7 @@ void TMainForm::ActSettingsExecute(bool apiFirst)
     Settings->SetFormLeft(x());
     Settings->SetFormTop(y());
     ApplySettings();
-    try {
-        Settings->Save();
-    } catch (const Exception& error) {
-        ShowErrorBox(this, error.Message());
-    }
+    Settings->SaveLater(this, [this](const QString& message) { ShowErrorBox(this, message); });
     if (wasLive != TAccountSession::LiveApi())
         FAccount->ProtocolChanged();
     UpdateAuthPanel();

@@ -5,7 +5,6 @@
 #include "HistoryForm.h"
 #include "app/OnlineHistory.h"
 #include "app/ProgramObjects.h"
-#include "base/Exception.h"
 #include "support/Directories.h"
 #include "support/ErrorBox.h"
 #include "support/ProgramSettings.h"
@@ -26,9 +25,5 @@ void TMainForm::ToggleDurations(bool shown)
     if (Settings->ShowDurations() == shown)
         return;
     Settings->SetShowDurations(shown);
-    try {
-        Settings->Save();
-    } catch (const Exception& error) {
-        ShowErrorBox(this, error.Message());
-    }
+    Settings->SaveLater(this, [this](const QString& message) { ShowErrorBox(this, message); });
 }

@@ -80,11 +80,7 @@ void TMainForm::SetSelectedNotifyMode(TNotifyMode mode)
 // A person changed by a command is written at once; a file that cannot be written is told.
 void TMainForm::SaveUserFile(TVKStoredUser& user)
 {
-    try {
-        user.Save(user.FilePath());
-    } catch (const Exception& error) {
-        ShowError(error.Message());
-    }
+    user.SaveLater(this, [this](const QString& message) { ShowError(message); });
 }
 
 std::shared_ptr<TVKStoredUser> TMainForm::SelectedUser() const

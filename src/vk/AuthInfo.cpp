@@ -1,6 +1,7 @@
 #include "AuthInfo.h"
 
 #include "SignApiUrl.h"
+#include "base/FileIO.h"
 #include "net/VKHttp.h"
 #include "support/Clock.h"
 #include "support/IniFile.h"
@@ -104,6 +105,17 @@ void TAuthInfo::Load(const QString& path, const QString& section, TSecretKeeper*
 
 void TAuthInfo::Save(const QString& path, const QString& section, TSecretKeeper* keeper)
 {
+    WriteFileAtomic(path, ToBytes(path, section, keeper), OwnerOnly);
+}
+
+void TAuthInfo::SaveLater(const QString& path, const QString& section, TSecretKeeper* keeper, QObject* receiver,
+                          TWriteFailed failed)
+{
+    WriteFileLater(path, ToBytes(path, section, keeper), OwnerOnly, receiver, std::move(failed));
+}
+
+QByteArray TAuthInfo::ToBytes(const QString& path, const QString& section, TSecretKeeper* keeper)
+{
     TIniFile ini = TIniFile::FromFile(path);
     SaveToIniFile(ini, section);
     if (keeper) {
@@ -114,7 +126,7 @@ void TAuthInfo::Save(const QString& path, const QString& section, TSecretKeeper*
                 ini.WriteString(section, field.Name, kept);
         }
     }
-    ini.SaveToFile(path, OwnerOnly);
+    return ini.ToBytes();
 }
 
 bool TAuthInfo::HasSecret(const QString& name)

@@ -3,6 +3,7 @@
 #include "ApiAccess.h"
 #include "VKMessage.h"
 #include "VKUser.h"
+#include "base/FileWriter.h"
 
 #include <QDateTime>
 #include <QString>
@@ -43,6 +44,9 @@ public:
     // to it (the file is saved again when it has them), and the file holds what it says.
     void Load(const QString& path, const QString& section, TSecretKeeper* keeper = nullptr);
     void Save(const QString& path, const QString& section, TSecretKeeper* keeper = nullptr);
+    // Queued instead: a failure comes later, to failed on the main thread.
+    void SaveLater(const QString& path, const QString& section, TSecretKeeper* keeper, QObject* receiver,
+                   TWriteFailed failed);
     // The keeper's names of the session's secrets, and a value of one that came from it.
     bool HasSecret(const QString& name);
     void SetSecretValue(const QString& name, const QString& value);
@@ -59,6 +63,7 @@ private:
         QString* Value;
     };
     std::vector<TSecretField> SecretFields();
+    QByteArray ToBytes(const QString& path, const QString& section, TSecretKeeper* keeper);
 
     QString FToken;
     QString FSecret;

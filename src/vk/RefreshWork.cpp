@@ -2,6 +2,7 @@
 
 #include "AvatarDownload.h"
 #include "VKUser.h"
+#include "base/FileIO.h"
 #include "support/IniFile.h"
 
 void TRefreshWork::AddAvatarUpdate(const std::shared_ptr<TVKUser>& user)
@@ -45,10 +46,15 @@ void TRefreshWork::Finish()
         std::rethrow_exception(FSaveError);
 }
 
-void WriteUserFile(const QString& path, const TRefreshWork::TFileRecord& record)
+QByteArray UserFileBytes(const QString& path, const TRefreshWork::TFileRecord& record)
 {
     TIniFile ini = TIniFile::FromFile(path);
     for (const auto& [key, value] : record)
         ini.WriteString(QStringLiteral("User"), key, value);
-    ini.SaveToFile(path);
+    return ini.ToBytes();
+}
+
+void WriteUserFile(const QString& path, const TRefreshWork::TFileRecord& record)
+{
+    WriteFileAtomic(path, UserFileBytes(path, record));
 }

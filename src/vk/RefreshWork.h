@@ -48,5 +48,7 @@ private:
     std::exception_ptr FSaveError;
 };
 
-// Writes the keys into section "User" of the file, keeping everything else in it.
+// The file with the keys written into its section "User", everything else in it kept; and that
+// written.
+QByteArray UserFileBytes(const QString& path, const TRefreshWork::TFileRecord& record);
 void WriteUserFile(const QString& path, const TRefreshWork::TFileRecord& record);

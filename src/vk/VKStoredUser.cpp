@@ -205,15 +205,20 @@ void TVKStoredUser::Save(const QString& filename)
     WriteUserFile(filename, TakeRecord());
 }
 
+void TVKStoredUser::SaveLater(QObject* receiver, TWriteFailed failed)
+{
+    const QString path = FilePath();
+    WriteFileLater(path, UserFileBytes(path, TakeRecord()), std::nullopt, receiver, std::move(failed));
+}
+
 void TVKStoredUser::Load(const QString& filename)
 {
     TIniFile ini = TIniFile::FromFile(filename);
     LoadFromIniFile(ini, QStringLiteral("User"), filename);
 }
 
+// Behind the file's queued writes, which would bring it back.
 void TVKStoredUser::DeleteUserFile()
 {
-    const QString file = FilePath();
-    if (QFile::exists(file))
-        QFile::remove(file);
+    RemoveFileLater(FilePath());
 }

@@ -2,6 +2,7 @@
 
 #include "RefreshWork.h"
 #include "VKUser.h"
+#include "base/FileWriter.h"
 
 #include <optional>
 
@@ -53,6 +54,8 @@ public:
     void LoadFromIniFile(TIniFile& ini, const QString& section, const QString& iniPath);
     // Keeps whatever else the file holds; raises when it cannot be written.
     void Save(const QString& filename);
+    // Its own file, queued: a failure comes later, to failed on the main thread.
+    void SaveLater(QObject* receiver, TWriteFailed failed);
     void Load(const QString& filename);
     void DeleteUserFile();
 

@@ -142,6 +142,7 @@ TEST_F(AccountSessionTest, SigningInWithVkIdStoresTheSessionAndTheNextRefreshUse
     EXPECT_EQ(vkId.Grants("authorization_code"), 1);
     EXPECT_EQ(AuthInfo->User()->ProfileID(), 42);
     EXPECT_EQ(AuthInfo->Token(), "access-1");
+    FinishFileWrites(); // the session's file is queued
     const TIniFile stored = TIniFile::FromFile(AuthFile());
     EXPECT_EQ(stored.ReadString("0", "RefreshToken", ""), "refresh-1");
     EXPECT_EQ(stored.ReadString("0", "DeviceID", ""), TFakeVkId::DeviceID);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/ProgramObjects.h"
+#include "base/FileWriter.h"
 #include "base/ManagedThreads.h"
 #include "fakes/FakeVkApi.h"
 #include "fakes/RecordingTrayPlatform.h"
@@ -57,7 +58,12 @@ protected:
         user.Save(UsersDir() + user.GetFilename());
     }
     QString UserFile(int uid) const { return UsersDir() + QString::number(uid) + ".ini"; }
-    static QByteArray ReadFile(const QString& path) { return ReadTestFile(path); }
+    // What the program asked to be written is on the disk first.
+    static QByteArray ReadFile(const QString& path)
+    {
+        FinishFileWrites();
+        return ReadTestFile(path);
+    }
     // The settings as the program starts with them: quiet, an hour between refreshes.
     void WriteSettings(const QString& generalSettings = "", const QString& deployment = "")
     {

@@ -1,3 +1,4 @@
+#include "base/FileWriter.h"
 #include "platform/Platform.h"
 
 #include <QFile>
@@ -11,7 +12,9 @@ TEST(AutoRun, EntryExistsExactlyWhileEnabled)
     qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
     const QString entry = config.path() + "/autostart/peerglow.desktop";
 
+    // Written by the program's file writer: waited for before a look.
     SetAutoRunEntry(true, "\"/opt/My Apps/peer$glow\"");
+    FinishFileWrites();
     QFile file(entry);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray text = file.readAll();
@@ -20,11 +23,13 @@ TEST(AutoRun, EntryExistsExactlyWhileEnabled)
     EXPECT_TRUE(text.startsWith("[Desktop Entry]\n"));
 
     SetAutoRunEntry(true, "/usr/bin/peerglow"); // rewritten: it follows a moved program
+    FinishFileWrites();
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.readAll().contains("\nExec=\"/usr/bin/peerglow\" -hidden\n"));
     file.close();
 
     SetAutoRunEntry(false, "/usr/bin/peerglow");
+    FinishFileWrites();
     EXPECT_FALSE(QFile::exists(entry));
     SetAutoRunEntry(false, "/usr/bin/peerglow");
     if (old.isNull())

@@ -146,6 +146,7 @@ TEST_F(ListCommandsTest, DeleteAsksNothingAndCountsAtOnce)
     ASSERT_TRUE(QTest::qWaitForWindowActive(FForm.get()));
     QTest::keyClick(&List(), Qt::Key_Delete);
     EXPECT_EQ(FForm->windowTitle(), "1 пользователь онлайн");
+    FinishFileWrites(); // the removal is queued
     EXPECT_FALSE(QFile::exists(UserFile(uid)));
     EXPECT_TRUE(QFile::exists(UserFile(3 - uid)));
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);

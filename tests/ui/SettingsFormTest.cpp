@@ -119,6 +119,7 @@ TEST_F(SettingsFormTest, SavingWithoutChangesRewritesTheFileAndAppliesAgain)
         EXPECT_TRUE(Box(dialog, "cbAutoLoad")->isChecked());
         Control<QPushButton>(dialog, "Button1")->click();
     });
+    FinishFileWrites(); // the entry is queued
     EXPECT_TRUE(QFile::exists(AutoRunEntry()));
     const QByteArray after = SettingsFile();
     EXPECT_NE(after, before);

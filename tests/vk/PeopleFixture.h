@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/FileWriter.h"
 #include "fakes/TestSettings.h"
 #include "support/Clock.h"
 #include "support/Deployment.h"
@@ -39,6 +40,7 @@ protected:
     }
     QByteArray ReadFile(const QString& path) const
     {
+        FinishFileWrites(); // what the program asked to be written is on the disk first
         QFile file(path);
         file.open(QIODevice::ReadOnly);
         return file.readAll();

@@ -112,6 +112,7 @@ TEST_F(StoredUserTest, PeopleWithoutIdShareOneFile)
     EXPECT_EQ(first->GetFilename(), "0.ini");
     EXPECT_EQ(TIniFile(ReadFile(UsersDir() + "0.ini")).ReadString("User", "Name", ""), "Second");
     second->DeleteUserFile();
+    FinishFileWrites(); // queued behind the file's writes
     EXPECT_FALSE(QFile::exists(UsersDir() + "0.ini"));
 }
 

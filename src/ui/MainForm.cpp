@@ -84,6 +84,7 @@ TMainForm::TMainForm(TSingleInstance& instance, bool showAtStart, std::function<
         ShowError(storageError);
     else if (HasSwitch(QStringLiteral("-afterupdate")))
         ShowBalloon(tr("Программа была обновлена до версии %1 :)").arg(DisplayVersion()), bfInfo, 3);
+    FUserList->setFocus(Qt::ActiveWindowFocusReason);
     // Hidden, a window on a desktop without a notification area could never be reached again.
     if (showAtStart)
         show();
@@ -154,7 +155,10 @@ void TMainForm::CreateUserList()
     FUi->MainPanelLayout->addWidget(FUserList);
     FUserList->SetIcons({ImageForScale(QStringLiteral(":/icons/online.png"), devicePixelRatio()),
                          ImageForScale(QStringLiteral(":/icons/phone.png"), devicePixelRatio())});
+    // The keyboard goes as the eye does: the account panel, the list, the buttons under it.
+    setTabOrder(FUi->btnConnectUser, FUserList);
     setTabOrder(FUserList, FUi->btnAdd);
+    setTabOrder(FUi->btnAdd, FUi->btnMenu);
 }
 
 void TMainForm::SetUpLinks()
@@ -300,6 +304,7 @@ void TMainForm::RestartApplication(const QString& params)
     FUi->actExit->trigger();
 }
 
+// The window comes with the list in the keyboard's focus.
 void TMainForm::ShowInFront()
 {
     if (isMinimized())
@@ -308,6 +313,7 @@ void TMainForm::ShowInFront()
         show();
     raise();
     activateWindow();
+    FUserList->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 void TMainForm::ActivateFromOutside()

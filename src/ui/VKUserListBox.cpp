@@ -8,6 +8,7 @@
 #include <QAbstractItemDelegate>
 #include <QContextMenuEvent>
 #include <QHelpEvent>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -210,6 +211,19 @@ void TVKUserListBox::keyPressEvent(QKeyEvent* event)
         return;
     }
     QListWidget::keyPressEvent(event);
+}
+
+// The row the keyboard's focus is on is the selected row, the one Return, Delete and the menu
+// act on and a screen reader announces. A click chooses its own row, and a closed menu leaves the
+// choice as its command left it.
+void TVKUserListBox::focusInEvent(QFocusEvent* event)
+{
+    QListWidget::focusInEvent(event);
+    const Qt::FocusReason reason = event->reason();
+    const bool byKeyboard = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason
+        || reason == Qt::ActiveWindowFocusReason || reason == Qt::OtherFocusReason;
+    if (byKeyboard && SelectedIndex() < 0 && count() > 0)
+        SelectIndex(qMax(currentRow(), 0));
 }
 
 void TVKUserListBox::QuickSort(int left, int right)

@@ -237,6 +237,32 @@ TEST_F(ListCommandsTest, TheKeyboardOpensPagesAndRowMenus)
     EXPECT_TRUE(WaitUntil([] { return WaitForAllThreadsEnded(0); }));
 }
 
+// The window comes with the list focused and its row selected; the focused row is the one Delete
+// removes, also after Tab brought the focus back.
+TEST_F(ListCommandsTest, TheFocusedRowIsTheSelectedOne)
+{
+    Store(1);
+    Store(2);
+    Store(3);
+    Start();
+    FForm->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(FForm.get()));
+    EXPECT_EQ(QApplication::focusWidget(), &List());
+    EXPECT_EQ(List().SelectedIndex(), 0);
+    QTest::keyClick(&List(), Qt::Key_Down);
+    const qint64 focused = List().GetUser(1)->ProfileID();
+    List().SelectIndex(-1);
+    for (int i = 0; i < 12 && QApplication::focusWidget() == &List(); ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    for (int i = 0; i < 12 && QApplication::focusWidget() != &List(); ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), &List());
+    ASSERT_EQ(List().SelectedIndex(), 1); // the focus frame's row
+    QTest::keyClick(&List(), Qt::Key_Delete);
+    EXPECT_EQ(List().count(), 2);
+    EXPECT_EQ(List().IndexOfProfileID(focused), -1);
+}
+
 TEST_F(ListCommandsTest, NoticeChoicesSilenceOnlyTheirPeopleAndStayInTheirFiles)
 {
     for (int uid : {1, 2, 3})

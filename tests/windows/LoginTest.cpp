@@ -150,10 +150,14 @@ TEST(WindowsLogin, TheAddressTheBrowserEndsOnConnectsTheAccount)
             << TWindowsProgram::VisibleCaptions(running.processId()).join(" | ").toStdString();
         const int opened = browser.Opened().size();
 
-        // The focus goes to the connect button once the window is active; while the login is open
-        // the window takes no keys, so pressing again does nothing more.
+        // The window comes with the list focused; the connect button is three Tabs on (the buttons
+        // under the list, then the panel over it). While the login is open the window takes no
+        // keys, so pressing again does nothing more.
         SetForegroundWindow(HWND(window));
         void* dialog = nullptr;
+        QThread::msleep(500);
+        for (int i = 0; i < 3; ++i)
+            PressKey(window, VK_TAB);
         ASSERT_TRUE(WaitFor([&] {
             PressKey(window, VK_SPACE);
             QThread::msleep(500);
@@ -176,10 +180,11 @@ TEST(WindowsLogin, TheAddressTheBrowserEndsOnConnectsTheAccount)
             const QString stored = QString::fromUtf8(ReadTestFile(auth));
             return std::all_of(c.Stored.begin(), c.Stored.end(), [&](const QString& line) { return stored.contains(line); });
         }, 20000)) << ReadTestFile(auth).toStdString();
-        for (const auto& [name, start] : c.Kept) {
-            EXPECT_TRUE(StoredSecret(name).startsWith(start)) << name.toStdString();
-            EXPECT_FALSE(ReadTestFile(auth).contains(StoredSecret(name))) << name.toStdString();
-        }
+        // The file keeps a key until the store has confirmed it.
+        for (const auto& [name, start] : c.Kept)
+            EXPECT_TRUE(WaitFor([&, name = name, start = start] {
+                return StoredSecret(name).startsWith(start) && !ReadTestFile(auth).contains(StoredSecret(name));
+            }, 20000)) << name.toStdString();
         EXPECT_TRUE(WaitFor([&] { return TWindowsProgram::VisibleCaptions(running.processId()).contains("2 пользователя онлайн"); },
                             20000))
             << TWindowsProgram::VisibleCaptions(running.processId()).join(" | ").toStdString();

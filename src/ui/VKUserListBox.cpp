@@ -75,6 +75,11 @@ TVKUserListBox::TVKUserListBox(QWidget* parent) : QListWidget(parent)
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setAccessibleName(tr("Список пользователей"));
     QAccessible::installActivationObserver(this);
+    // Where the keyboard moves the focus frame (a removed row's neighbour too), the selection follows.
+    connect(this, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (row >= 0 && hasFocus() && SelectedIndex() != row)
+            SelectIndex(row);
+    });
 }
 
 TVKUserListBox::~TVKUserListBox()

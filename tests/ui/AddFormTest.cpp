@@ -75,6 +75,7 @@ TEST_F(AddFormTest, TypedTextIsLookedUpAsItsPageId)
         listed += *c.Error ? 0 : 1;
         EXPECT_EQ(FForm->UserList().count(), listed) << c.Typed;
     }
+    FinishFileWrites();
     EXPECT_TRUE(QFile::exists(UserFile(7)));
     EXPECT_EQ(FForm->windowTitle(), "1 пользователь онлайн");
     EXPECT_EQ(FForm->TrayIcon().BalloonHint(), ""); // a person just added is not announced

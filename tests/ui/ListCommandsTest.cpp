@@ -261,6 +261,12 @@ TEST_F(ListCommandsTest, TheFocusedRowIsTheSelectedOne)
     QTest::keyClick(&List(), Qt::Key_Delete);
     EXPECT_EQ(List().count(), 2);
     EXPECT_EQ(List().IndexOfProfileID(focused), -1);
+    // The frame moved to a neighbour, which is what Delete removes next.
+    ASSERT_EQ(List().SelectedIndex(), List().currentRow());
+    const qint64 next = List().GetUser(List().currentRow())->ProfileID();
+    QTest::keyClick(&List(), Qt::Key_Delete);
+    EXPECT_EQ(List().count(), 1);
+    EXPECT_EQ(List().IndexOfProfileID(next), -1);
 }
 
 TEST_F(ListCommandsTest, NoticeChoicesSilenceOnlyTheirPeopleAndStayInTheirFiles)

@@ -94,6 +94,7 @@ TEST_F(UserListBoxTest, DeleteKeepsASharedPictureAndErasesTheLastOne)
     auto other = Person(7); // another live object with the same id, say a message's author
     FList.DeleteUser(0);
     EXPECT_EQ(FList.count(), 0);
+    FinishFileWrites(); // the removal is queued
     EXPECT_FALSE(QFile::exists(UsersDir() + "7.ini"));
     EXPECT_TRUE(QFile::exists(Settings->AvatarsPath() + "7.jpg"));
 

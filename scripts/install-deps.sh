@@ -12,7 +12,7 @@ packages=("$@")
   libpugixml-dev libssl-dev zlib1g-dev libsodium-dev minisign qtkeychain-qt6-dev
   gnome-keyring libsecret-tools gcr
   googletest libgtest-dev libbenchmark-dev libcpp-httplib-dev
-  xvfb xdotool dbus-daemon openbox
+  xvfb xdotool x11-utils dbus-daemon openbox
   at-spi2-core python3-gi gir1.2-atspi-2.0
   clang libclang-rt-14-dev
 )

@@ -1,6 +1,7 @@
 #include "ProgramProcess.h"
 
 #include "app/Notices.h"
+#include "fakes/FakeBrowser.h"
 #include "fakes/FakeDock.h"
 #include "fakes/FakeNotificationServer.h"
 #include "fakes/FakeStatusNotifierWatcher.h"
@@ -13,6 +14,7 @@
 #include <QDBusMessage>
 #include <QDBusPendingCall>
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QImage>
 #include <QtEndian>
 #include <gtest/gtest.h>
@@ -107,8 +109,12 @@ protected:
     {
         FApi.SetPeople({TFakePerson::Named(1, true)});
         ASSERT_TRUE(FInstall.StorePerson(1));
+        WriteSettings();
+    }
+    void WriteSettings(const QString& deployment = "")
+    {
         FInstall.WriteSettings(("[General]\nAutoLoad=0\nUpdateInterval=3600\nDisableUpdates=1\n[Deployment]\nApiHost="
-                                + FApi.HostPort() + "\nCAFile=" + TTestCertificates::Shared().CAFile() + "\n")
+                                + FApi.HostPort() + "\nCAFile=" + TTestCertificates::Shared().CAFile() + "\n" + deployment)
                                    .toUtf8());
     }
     TPrivateSessionBus FBus;
@@ -170,4 +176,54 @@ TEST_F(DesktopTest, TheLauncherShowsTheCountAfterARefresh)
     };
     EXPECT_TRUE(Spin([&] { return counted(1, true); }));
     EXPECT_TRUE(counted(0, false)); // before the first refresh: nobody online yet, no badge
+}
+
+// Under a window manager the keyboard acts on the row its frame is on: the shown window has the
+// list focused with a row chosen, Return opens that person's page, Tab brings the focus back to
+// the row it left, Delete removes the focused person, and the window shown again from the
+// notification area comes with the list focused.
+TEST_F(DesktopTest, UnderAWindowManagerTheKeyboardActsOnTheFocusedRow)
+{
+    TVirtualDisplay display;
+    ASSERT_TRUE(display.Running());
+    ASSERT_TRUE(display.StartWindowManager(FInstall.Root()));
+    FApi.SetPeople({TFakePerson::Named(1, true), TFakePerson::Named(2, true), TFakePerson::Named(3, true)});
+    for (int uid : {2, 3})
+        ASSERT_TRUE(FInstall.StorePerson(uid));
+    WriteSettings("SiteHost=site.test\n");
+    TFakeStatusNotifierWatcher watcher(FBus.Address());
+    TFakeBrowser browser(FInstall.Root());
+    FInstall.UseDisplay(display.Name());
+    QProcess& program = FInstall.Start();
+    qulonglong window = 0;
+    ASSERT_TRUE(Spin([&] { return (window = display.FindShownWindow("3 пользователя онлайн")) != 0; }));
+    const auto opened = [&](int count) {
+        return Spin([&] { return browser.Opened().size() >= count; }, 10000) && browser.Opened().size() == count;
+    };
+    display.Activate(window);
+    display.Press("Return");
+    ASSERT_TRUE(opened(1));
+    display.Press("Down shift+Tab Tab Return");
+    ASSERT_TRUE(opened(2));
+    const QString second = browser.Opened()[1];
+    EXPECT_NE(second, browser.Opened()[0]);
+
+    display.Press("Delete");
+    ASSERT_TRUE(Spin([&] { return display.FindShownWindow("2 пользователя онлайн") != 0; }));
+    const QString removed = second.section("/id", 1);
+    EXPECT_TRUE(Spin([&] { return !QFile::exists(FInstall.Root() + "/UserData/Users/" + removed + ".ini"); }))
+        << removed.toStdString();
+
+    // The focus leaves the list, the window goes to the notification area and comes back.
+    display.Press("shift+Tab alt+F4");
+    ASSERT_TRUE(Spin([&] { return display.FindShownWindow("2 пользователя онлайн") == 0; }));
+    ASSERT_TRUE(Spin([&] { return !watcher.RegisteredStatusNotifierItems().isEmpty(); }));
+    TItem(watcher.Connection(), watcher.RegisteredStatusNotifierItems().first()).Activate();
+    ASSERT_TRUE(Spin([&] { return (window = display.FindShownWindow("2 пользователя онлайн")) != 0; }));
+    display.Activate(window);
+    display.Press("Return");
+    ASSERT_TRUE(opened(3));
+    EXPECT_NE(browser.Opened()[2], second);
+    ASSERT_TRUE(FInstall.SendMessage("exit"));
+    EXPECT_TRUE(program.waitForFinished(10000));
 }

@@ -2,6 +2,8 @@
 
 #include "ChildProcess.h"
 
+#include <QThread>
+
 TVirtualDisplay::TVirtualDisplay()
 {
     // The server picks a free display number and writes it to its standard output. It must not
@@ -22,6 +24,8 @@ TVirtualDisplay::TVirtualDisplay()
 
 TVirtualDisplay::~TVirtualDisplay()
 {
+    FWindowManager.terminate();
+    FWindowManager.waitForFinished(5000);
     FServer.terminate();
     FServer.waitForFinished(5000);
 }
@@ -69,4 +73,43 @@ void TVirtualDisplay::Key(qulonglong window, const QString& key) const
 {
     Run({QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(window), QStringLiteral("10"),
          QStringLiteral("10"), QStringLiteral("key"), key});
+}
+
+bool TVirtualDisplay::StartWindowManager(const QString& home)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), FName);
+    environment.insert(QStringLiteral("HOME"), home);
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
+    FWindowManager.setProcessEnvironment(environment);
+    EndWithTheTest(FWindowManager);
+    FWindowManager.start(QStringLiteral("openbox"), {});
+    if (!FWindowManager.waitForStarted(5000))
+        return false;
+    // It runs once it owns the screen's manager selection.
+    for (int i = 0; i < 100; ++i) {
+        QProcess probe;
+        probe.setProcessEnvironment(environment);
+        probe.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
+        probe.waitForFinished(5000);
+        if (probe.readAllStandardOutput().contains("window id"))
+            return true;
+        QThread::msleep(100);
+    }
+    return false;
+}
+
+// Active is not yet focused: keys go where the X focus is, which the manager moves after.
+void TVirtualDisplay::Activate(qulonglong window) const
+{
+    Run({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(window)});
+    for (int i = 0; i < 50 && Run({QStringLiteral("getwindowfocus")}).trimmed().toULongLong() != window; ++i)
+        QThread::msleep(100);
+    QThread::msleep(300); // and the program has taken its focus event
+}
+
+void TVirtualDisplay::Press(const QString& keys) const
+{
+    Run(QStringList {QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("100")}
+        + keys.split(QLatin1Char(' '), Qt::SkipEmptyParts));
 }

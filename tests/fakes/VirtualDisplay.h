@@ -23,10 +23,19 @@ public:
     // A key pressed and released with the pointer over the window (the window under it has the keyboard).
     void Key(qulonglong window, const QString& key) const;
 
+    // A real window manager (openbox) on the display, with its home in that folder: windows are
+    // activated and the active one has the keyboard, as on a desktop.
+    bool StartWindowManager(const QString& home);
+    // Makes the window the active one and waits until it is.
+    void Activate(qulonglong window) const;
+    // Keys (xdotool's names, "shift+Tab") pressed for the active window.
+    void Press(const QString& keys) const;
+
 private:
     QString Run(const QStringList& arguments) const;
     qulonglong Search(const QStringList& options, const QString& title, const QString& field = QStringLiteral("--name")) const;
 
     QProcess FServer;
+    QProcess FWindowManager;
     QString FName;
 };

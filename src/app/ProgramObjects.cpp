@@ -12,6 +12,10 @@ TProgramSettings* Settings = nullptr;
 TAuthInfo* AuthInfo = nullptr;
 TSecretKeeper* Secrets = nullptr;
 
+namespace {
+qreal ScreenScale = 1;
+}
+
 TProgramObjects::TProgramObjects()
 {
     DisplayVersion();
@@ -64,7 +68,13 @@ TApiAccess CurrentApiAccess()
     }
     if (access.Live() && access.Token.isEmpty())
         access.Token = deployment.ServiceKey;
+    access.PhotoSize = TApiAccess::PhotoSizeFor(ScreenScale);
     return access;
+}
+
+void SetScreenScale(qreal devicePixelRatio)
+{
+    ScreenScale = devicePixelRatio;
 }
 
 QString SecretsNotice()

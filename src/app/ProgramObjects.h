@@ -38,5 +38,7 @@ TDeploymentValues Deployment();
 THttpOptions CurrentHttpOptions();
 // Where and as whom a request to the VK API goes, as things are now.
 TApiAccess CurrentApiAccess();
+// The device pixels a point of the screen the window is on: the pictures are asked to fit it.
+void SetScreenScale(qreal devicePixelRatio);
 // The folders of the listed people in the user data.
 TPeopleFolders PeopleFolders();

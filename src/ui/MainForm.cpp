@@ -151,6 +151,7 @@ void TMainForm::CreateTrayIcon()
 
 void TMainForm::CreateUserList()
 {
+    SetScreenScale(devicePixelRatioF());
     FUserList = new TVKUserListBox(FUi->MainPanel);
     FUi->MainPanelLayout->addWidget(FUserList);
     FUserList->SetIcons({ImageForScale(QStringLiteral(":/icons/online.png"), devicePixelRatio()),

@@ -42,14 +42,14 @@ bool Flag(const QJsonObject& object, const char* key)
     return Text(object, key).value_or(QString()) == QStringLiteral("1");
 }
 
-TUserInfo ReadPerson(const QJsonObject& person)
+TUserInfo ReadPerson(const QJsonObject& person, const char* photoField)
 {
     TUserInfo info;
     info.Uid = Text(person, "id");
     info.FirstName = Text(person, "first_name");
     info.LastName = Text(person, "last_name");
     info.ScreenName = Text(person, "screen_name");
-    info.Photo50 = Text(person, "photo_50");
+    info.Photo = Text(person, photoField);
     info.Online = Text(person, "online");
     info.OnlineMobile = Text(person, "online_mobile");
     info.Hidden = Flag(person, "is_closed") && !Flag(person, "can_access_closed");
@@ -85,21 +85,21 @@ QJsonArray People(const QByteArray& json, bool single)
 }
 }
 
-TUserInfo ParseLiveOneUserAnswer(const QByteArray& json)
+TUserInfo ParseLiveOneUserAnswer(const QByteArray& json, const char* photoField)
 {
     const QJsonArray people = People(json, true);
     if (people.isEmpty() || !people.first().isObject())
         throw Exception(QCoreApplication::translate("UsersAnswer", "Сайт не прислал данных о пользователе"));
-    return ReadPerson(people.first().toObject());
+    return ReadPerson(people.first().toObject(), photoField);
 }
 
-std::vector<TUserInfo> ParseLiveUsersAnswer(const QByteArray& json)
+std::vector<TUserInfo> ParseLiveUsersAnswer(const QByteArray& json, const char* photoField)
 {
     const QJsonArray people = People(json, false);
     std::vector<TUserInfo> result;
     result.reserve(size_t(people.size()));
     for (const QJsonValue& person : people)
         if (person.isObject())
-            result.push_back(ReadPerson(person.toObject()));
+            result.push_back(ReadPerson(person.toObject(), photoField));
     return result;
 }

@@ -11,7 +11,7 @@ struct TUserInfo {
     std::optional<QString> FirstName;
     std::optional<QString> LastName;
     std::optional<QString> ScreenName;
-    std::optional<QString> Photo50;
+    std::optional<QString> Photo; // the picture at the size asked
     std::optional<QString> Online;
     std::optional<QString> OnlineMobile;
     bool Hidden = false;

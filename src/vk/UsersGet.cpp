@@ -12,7 +12,7 @@ const QString XmlPathFormat =
     QStringLiteral("/method/users.get.xml?uids=%1&fields=online,photo_50,screen_name,last_seen,online_mobile");
 const QString LiveUrlFormat = QStringLiteral("https://%1/method/users.get");
 const QString LiveFormFormat =
-    QStringLiteral("user_ids=%1&fields=online,online_mobile,online_info,last_seen,photo_50,screen_name&v=%2");
+    QStringLiteral("user_ids=%1&fields=online,online_mobile,online_info,last_seen,%3,screen_name&v=%2");
 
 QString XmlPath(const QStringList& pageIds)
 {
@@ -26,7 +26,8 @@ QByteArray LiveForm(const TApiAccess& access, const QStringList& pageIds)
     QStringList ids;
     for (const QString& id : pageIds)
         ids.append(UrlEncoded(id));
-    return LiveFormFormat.arg(ids.join(QLatin1Char(',')), UrlEncoded(access.ApiVersion)).toLatin1();
+    return LiveFormFormat.arg(ids.join(QLatin1Char(',')), UrlEncoded(access.ApiVersion), QLatin1String(access.PhotoField()))
+        .toLatin1();
 }
 }
 
@@ -35,7 +36,8 @@ TUsersGet::TUsersGet(const TApiAccess& access, const QStringList& pageIds)
                          : ApiUrl(access.ApiHost, XmlPath(pageIds), access.Token, access.Secret)),
       FForm(access.Live() ? LiveForm(access, pageIds) : QByteArray()),
       FBearerToken(access.Live() ? access.Token : QString()),
-      FLive(access.Live())
+      FLive(access.Live()),
+      FPhotoField(access.PhotoField())
 {
 }
 
@@ -53,7 +55,8 @@ TUsersAnswer TUsersGet::Fetch(const THttpOptions& http) const
 std::vector<TUserInfo> TUsersGet::Read(const TUsersAnswer& answer, bool single) const
 {
     if (FLive)
-        return single ? std::vector<TUserInfo> {ParseLiveOneUserAnswer(answer.Body)} : ParseLiveUsersAnswer(answer.Body);
+        return single ? std::vector<TUserInfo> {ParseLiveOneUserAnswer(answer.Body, FPhotoField)}
+                      : ParseLiveUsersAnswer(answer.Body, FPhotoField);
     // The XML answer is read as text in the character set it declares.
     const QString xml = DecodeBody(answer.Body, answer.Charset);
     return single ? std::vector<TUserInfo> {ParseOneUserAnswer(xml)} : ParseUsersAnswer(xml);

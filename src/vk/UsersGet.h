@@ -30,4 +30,5 @@ private:
     QByteArray FForm; // today's API only
     QString FBearerToken;
     bool FLive;
+    const char* FPhotoField;
 };

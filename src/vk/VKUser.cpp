@@ -188,7 +188,7 @@ void TVKUser::LoadFromXMLNode(const TUserInfo& info, TRefreshWork& work)
     SetName(info.FirstName.value_or(QString()) + QLatin1Char(' ') + *info.LastName);
     const TProfileState state = StateOf(info);
     SetProfileState(state);
-    const QString avatarUrl = state == psNormal ? info.Photo50.value_or(QString()) : QString();
+    const QString avatarUrl = state == psNormal ? info.Photo.value_or(QString()) : QString();
     SetOnline(info.Online.value_or(QString()) == QStringLiteral("1"));
     SetPageID(info.ScreenName ? *info.ScreenName : QStringLiteral("id") + QString::number(FProfileID));
     SetOnlineMobile(info.OnlineMobile.value_or(QString()) == QStringLiteral("1"));

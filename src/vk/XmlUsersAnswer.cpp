@@ -29,7 +29,7 @@ TUserInfo ReadPerson(const pugi::xml_node& node)
     info.FirstName = ChildValue(node, "first_name");
     info.LastName = ChildValue(node, "last_name");
     info.ScreenName = ChildValue(node, "screen_name");
-    info.Photo50 = ChildValue(node, "photo_50");
+    info.Photo = ChildValue(node, "photo_50");
     info.Online = ChildValue(node, "online");
     info.OnlineMobile = ChildValue(node, "online_mobile");
     info.Hidden = bool(node.child("hidden"));

@@ -16,6 +16,7 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QImage>
+#include <QUrlQuery>
 #include <QtEndian>
 #include <gtest/gtest.h>
 
@@ -226,4 +227,21 @@ TEST_F(DesktopTest, UnderAWindowManagerTheKeyboardActsOnTheFocusedRow)
     EXPECT_NE(browser.Opened()[2], second);
     ASSERT_TRUE(FInstall.SendMessage("exit"));
     EXPECT_TRUE(program.waitForFinished(10000));
+}
+
+// At a scale of two today's API is asked for the pictures at 100 pixels.
+TEST_F(DesktopTest, AtAScaleOfTwoThePicturesAreAskedAtTwiceTheSize)
+{
+    FApi.SetLiveToken("service-key");
+    WriteSettings("ApiVersion=5.199\nServiceKey=service-key\n");
+    FInstall.SetVariable("QT_SCALE_FACTOR", "2");
+    FInstall.Start({"-hidden"});
+    QString fields;
+    ASSERT_TRUE(Spin([&] {
+        for (const TFakeRequest& request : FApi.Requests())
+            if (request.Path == "/method/users.get")
+                fields = QUrlQuery(QString::fromStdString(request.Body)).queryItemValue("fields");
+        return !fields.isEmpty();
+    }));
+    EXPECT_TRUE(fields.split(',').contains("photo_100")) << fields.toStdString();
 }

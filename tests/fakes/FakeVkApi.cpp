@@ -174,7 +174,7 @@ std::string TFakeVkApi::PersonXml(const TFakePerson& p)
     return xml + "</user>";
 }
 
-QJsonObject TFakeVkApi::PersonJson(const TFakePerson& p)
+QJsonObject TFakeVkApi::PersonJson(const TFakePerson& p, const QStringList& fields)
 {
     QJsonObject person {{"id", p.Uid}, {"first_name", p.FirstName}, {"is_closed", p.Hidden},
                         {"can_access_closed", !p.Hidden}, {"online", p.Online ? 1 : 0}};
@@ -183,8 +183,9 @@ QJsonObject TFakeVkApi::PersonJson(const TFakePerson& p)
     if (!p.Deactivated.isEmpty())
         person.insert("deactivated", p.Deactivated);
     person.insert("screen_name", p.ScreenName.isEmpty() ? "id" + QString::number(p.Uid) : p.ScreenName);
-    if (!p.Photo50.isEmpty())
-        person.insert("photo_50", p.Photo50);
+    for (const auto& [field, photo] : {std::pair("photo_50", p.Photo50), std::pair("photo_100", p.Photo100)})
+        if (!photo.isEmpty() && fields.contains(field))
+            person.insert(field, photo);
     if (p.Online && p.OnlineMobile)
         person.insert("online_mobile", 1);
     if (!p.SeenStatus.isEmpty())
@@ -240,8 +241,9 @@ TFakeResponse TFakeVkApi::LiveUsersGet(const TFakeRequest& request)
         return JsonAnswer(FLiveAnswer, FDelay);
     const QStringList ids = Param(request, "user_ids").split(QLatin1Char(','), Qt::SkipEmptyParts);
     QJsonArray people;
+    const QStringList fields = Param(request, "fields").split(QLatin1Char(','));
     for (const TFakePerson* person : Find(ids))
-        people.append(PersonJson(*person));
+        people.append(PersonJson(*person, fields));
     if (people.isEmpty() && ids.size() == 1)
         return JsonAnswer(ErrorJson(113, "Invalid user id"), FDelay);
     return JsonAnswer(QJsonDocument(QJsonObject {{"response", people}}).toJson(QJsonDocument::Compact).toStdString(),

@@ -14,6 +14,7 @@ struct TFakePerson {
     QString LastName;
     QString ScreenName; // empty: the page is "id" and the uid
     QString Photo50;
+    QString Photo100; // the live API gives each picture only when its field is asked for
     bool Online = false;
     bool OnlineMobile = false;
     bool Hidden = false;
@@ -89,7 +90,7 @@ private:
     // The scripted failure, if any; an API error in JSON or in XML.
     std::optional<TFakeResponse> Override(bool json);
     static std::string PersonXml(const TFakePerson& person);
-    static QJsonObject PersonJson(const TFakePerson& person);
+    static QJsonObject PersonJson(const TFakePerson& person, const QStringList& fields);
 
     std::mutex FMutex;
     std::vector<TFakePerson> FPeople;

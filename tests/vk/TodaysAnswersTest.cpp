@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QRegularExpression>
+#include <QUrlQuery>
 
 namespace {
 // users.get of API 5.199 as the service documents and sends it: an open page online from the
@@ -175,4 +176,42 @@ TEST_F(TodaysAnswersTest, APictureWhoseAddressChangesKeepsOneCachedFile)
     FApi.SetPeople({closed});
     EXPECT_EQ(Refresh(list), "");
     EXPECT_EQ(CachedPictures(), QStringList());
+}
+
+// A screen of one and a half device pixels a point or more asks the pictures at 100 pixels: still
+// one picture a person, whose change of size is a change of picture, both ways.
+TEST_F(TodaysAnswersTest, PicturesAreAskedAtTheScreensDensity)
+{
+    constexpr qint64 uid = 2200000002;
+    const TVKUsers list = Listed({uid});
+    TFakePerson person = TFakePerson::Named(1);
+    person.Uid = uid;
+    person.Photo50 = FApi.Url("/s/v1/if1/small.png?size=50x50");
+    person.Photo100 = FApi.Url("/s/v1/if1/large.png?size=100x100");
+    FApi.SetPicture("/s/v1/if1/small.png", QByteArray::fromStdString(PngBytes(Qt::red, 50)));
+    FApi.SetPicture("/s/v1/if1/large.png", QByteArray::fromStdString(PngBytes(Qt::blue, 100)));
+    FApi.SetPeople({person});
+    const auto askedFields = [this] {
+        QString fields;
+        for (const TFakeRequest& request : FApi.Requests())
+            if (request.Path == "/method/users.get")
+                fields = QUrlQuery(QString::fromStdString(request.Body)).queryItemValue("fields");
+        return fields.split(',');
+    };
+    const struct {
+        qreal Scale;
+        const char* Field;
+        int Size;
+    } cases[] = {{1, "photo_50", 50}, {2, "photo_100", 100}, {1.25, "photo_50", 50}, {1.5, "photo_100", 100}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Scale);
+        SetScreenScale(c.Scale);
+        EXPECT_EQ(Refresh(list), "");
+        const QStringList fields = askedFields();
+        EXPECT_TRUE(fields.contains(c.Field)) << fields.join(',').toStdString();
+        EXPECT_EQ(fields.filter("photo_").size(), 1);
+        EXPECT_EQ(CachedPictures(), QStringList("2200000002.png"));
+        EXPECT_EQ(At(list, 0).Avatar().Picture().Width(), c.Size);
+    }
+    SetScreenScale(1);
 }

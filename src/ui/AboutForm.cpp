@@ -23,10 +23,11 @@ TAboutForm::TAboutForm(QWidget* parent) : QDialog(parent), FUi(std::make_unique<
     FUi->setupUi(this);
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
                    | Qt::MSWindowsFixedSizeDialogHint);
+    // The page's white is the scheme's base: white on a light one, dark on a dark one.
     QPalette colours = palette();
-    colours.setColor(QPalette::Window, Qt::white);
-    colours.setColor(QPalette::Base, Qt::white);
-    colours.setColor(QPalette::WindowText, Qt::black);
+    const QColor page = colours.color(QPalette::Base);
+    colours.setColor(QPalette::Window, page);
+    colours.setColor(QPalette::WindowText, colours.color(QPalette::Text));
     setPalette(colours);
     setAutoFillBackground(true);
     const QPoint buttonFromCorner = QPoint(width(), height()) - FUi->Button1->pos();
@@ -34,8 +35,8 @@ TAboutForm::TAboutForm(QWidget* parent) : QDialog(parent), FUi(std::make_unique<
     FUi->urlSite->setText(Deployment().ProgramSiteUrl);
     FUi->urlGroup->setText(Deployment().GroupUrl);
     SetSystemFont(this);
-    SetTextColour(FUi->Label1, TitleColour);
-    SetTextColour(FUi->edtGuid, GuidColour);
+    SetTextColour(FUi->Label1, ReadableOn(TitleColour, page));
+    SetTextColour(FUi->edtGuid, ReadableOn(GuidColour, page));
     for (QLabel* link : {FUi->urlSite, FUi->urlGroup}) {
         link->setFont(font());
         MakeLink(link, LinkColour, HotTrackColour(this), [this, link] { OpenUrlAsync(this, link->text()); });

@@ -1,5 +1,6 @@
 #include "HistoryChart.h"
 
+#include "WindowLook.h"
 #include "support/Duration.h"
 
 #include <QCoreApplication>
@@ -47,8 +48,20 @@ THistoryChart::THistoryChart(QWidget* parent) : QWidget(parent)
     setFixedSize(Width, 380);
     setAutoFillBackground(true);
     QPalette colours = palette();
-    colours.setColor(QPalette::Window, Qt::white);
+    colours.setColor(QPalette::Window, colours.color(QPalette::Base));
     setPalette(colours);
+}
+
+// The design's light grey ground, and on a dark scheme its own alternate rows' colour.
+QColor THistoryChart::GroundColour() const
+{
+    const QPalette& colours = palette();
+    return colours.color(QPalette::Window).lightnessF() >= 0.5 ? Ground : colours.color(QPalette::AlternateBase);
+}
+
+QColor THistoryChart::FaintColour() const
+{
+    return ReadableOn(Faint, palette().color(QPalette::Window));
 }
 
 void THistoryChart::SetSessions(const TOnlineSessions& sessions, const QDateTime& now)
@@ -110,13 +123,13 @@ void THistoryChart::DrawDays(QPainter& painter, int top) const
         const int barTop = y + (RowHeight - BarHeight) / 2;
         painter.setPen(palette().color(QPalette::WindowText));
         painter.drawText(QRect(0, y, BarLeft - 8, RowHeight), Qt::AlignVCenter | Qt::AlignLeft, DayText(day.Day));
-        painter.fillRect(BarLeft, barTop, BarWidth, BarHeight, Ground);
+        painter.fillRect(BarLeft, barTop, BarWidth, BarHeight, GroundColour());
         for (const TOnlineSession& piece : day.Pieces) {
             const int left = HourX(piece.Start);
             painter.fillRect(left, barTop, std::max(1, HourX(piece.End) - left), BarHeight,
                              piece.Mobile ? Phone : Desktop);
         }
-        painter.setPen(day.Total > 0 ? palette().color(QPalette::WindowText) : Faint);
+        painter.setPen(day.Total > 0 ? palette().color(QPalette::WindowText) : FaintColour());
         painter.drawText(QRect(BarLeft + BarWidth + 8, y, Width - BarLeft - BarWidth - 8, RowHeight),
                          Qt::AlignVCenter | Qt::AlignRight, day.Total > 0 ? FormatDuration(day.Total) : "—");
     }
@@ -124,7 +137,7 @@ void THistoryChart::DrawDays(QPainter& painter, int top) const
 
 void THistoryChart::DrawHourScale(QPainter& painter, int top) const
 {
-    painter.setPen(Faint);
+    painter.setPen(FaintColour());
     for (int hour = 0; hour <= 24; hour += 3) {
         const int x = HourX(qint64(hour) * 3600);
         painter.drawLine(x, top, x, top + 3);
@@ -137,9 +150,9 @@ void THistoryChart::DrawHourScale(QPainter& painter, int top) const
 void THistoryChart::DrawHours(QPainter& painter, int top) const
 {
     const qint64 most = *std::max_element(FHours.begin(), FHours.end());
-    painter.fillRect(BarLeft, top, BarWidth, ProfileHeight, Ground);
+    painter.fillRect(BarLeft, top, BarWidth, ProfileHeight, GroundColour());
     if (most <= 0) {
-        painter.setPen(Faint);
+        painter.setPen(FaintColour());
         painter.drawText(QRect(BarLeft, top, BarWidth, ProfileHeight), Qt::AlignCenter,
                          QCoreApplication::translate("HistoryChart", "Пока нет данных"));
         return;

@@ -18,6 +18,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    QColor GroundColour() const;
+    QColor FaintColour() const;
     void DrawDays(QPainter& painter, int top) const;
     void DrawHourScale(QPainter& painter, int top) const;
     void DrawHours(QPainter& painter, int top) const;

@@ -42,7 +42,7 @@ void TMainForm::ConnectAccountCommands()
         FUi->Messages->setPlainText(text + FUi->Messages->toPlainText());
     });
     QPalette colours = FUi->lblConnectInfo->palette();
-    colours.setColor(QPalette::Link, LinkColour);
+    colours.setColor(QPalette::Link, ReadableOn(LinkColour, colours.color(QPalette::Window)));
     FUi->lblConnectInfo->setPalette(colours);
     FConnectInfoText = FUi->lblConnectInfo->text();
 }

@@ -1,5 +1,6 @@
 #include "UserRowPainter.h"
 
+#include "WindowLook.h"
 #include "support/LastSeen.h"
 #include "vk/VKStoredUser.h"
 
@@ -82,7 +83,8 @@ void DrawUserRow(QPainter& painter, const QRect& rect, const TVKStoredUser& user
     QPainter p(&row);
     p.setRenderHint(QPainter::TextAntialiasing);
     const QRect r(0, 0, rect.width(), rect.height());
-    p.fillRect(r, selected ? palette.color(QPalette::Highlight) : QColor(Qt::white));
+    const QColor base = palette.color(QPalette::Base);
+    p.fillRect(r, selected ? palette.color(QPalette::Highlight) : base);
     user.Avatar().Draw(p, layout.AvatarLeft, m, layout.AvatarSize);
 
     QRect text(layout.AvatarLeft + layout.AvatarSize + 8, m, 0, 0);
@@ -92,12 +94,12 @@ void DrawUserRow(QPainter& painter, const QRect& rect, const TVKStoredUser& user
     nameFont.setBold(true);
     nameFont.setPointSize(layout.NamePointSize);
     p.setFont(nameFont);
-    p.setPen(selected ? palette.color(QPalette::HighlightedText) : user.Online() ? OnlineName : OfflineName);
+    p.setPen(selected ? palette.color(QPalette::HighlightedText) : ReadableOn(user.Online() ? OnlineName : OfflineName, base));
     DrawLine(p, text, UserRowName(user));
 
     QFont stateFont(font);
     stateFont.setPointSize(8);
-    p.setPen(selected ? palette.color(QPalette::HighlightedText) : StateColour);
+    p.setPen(selected ? palette.color(QPalette::HighlightedText) : ReadableOn(StateColour, base));
     text.setTop(text.top() + layout.StateOffset);
     const QString state = UserStateText(user);
     const bool onlineLine = user.ProfileState() == psNormal && user.Online();

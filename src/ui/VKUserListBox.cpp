@@ -1,5 +1,6 @@
 #include "VKUserListBox.h"
 
+#include "WindowLook.h"
 #include "app/ProgramObjects.h"
 #include "support/LastSeen.h"
 #include "support/ProgramSettings.h"
@@ -275,7 +276,7 @@ void TVKUserListBox::paintEvent(QPaintEvent* event)
         return;
     QPainter painter(viewport());
     painter.setFont(QFont(QStringLiteral("Tahoma"), 9));
-    painter.setPen(QColor(102, 102, 102));
+    painter.setPen(ReadableOn(QColor(102, 102, 102), palette().color(QPalette::Base)));
     painter.drawText(viewport()->rect().adjusted(8, 8, -8, -8), Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop,
                      EmptyListHint());
 }

@@ -7,6 +7,9 @@
 #include <QLabel>
 #include <QMouseEvent>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 class TLinkBehaviour : public QObject {
 public:
@@ -47,6 +50,37 @@ private:
 };
 }
 
+namespace {
+double Linear(double channel)
+{
+    return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+}
+
+double RelativeLuminance(const QColor& colour)
+{
+    return 0.2126 * Linear(colour.redF()) + 0.7152 * Linear(colour.greenF()) + 0.0722 * Linear(colour.blueF());
+}
+}
+
+double ContrastRatio(const QColor& a, const QColor& b)
+{
+    const double first = RelativeLuminance(a);
+    const double second = RelativeLuminance(b);
+    return (std::max(first, second) + 0.05) / (std::min(first, second) + 0.05);
+}
+
+QColor ReadableOn(const QColor& designed, const QColor& background, double ratio)
+{
+    if (background.lightnessF() >= 0.5)
+        return designed;
+    QColor colour = designed.toHsl();
+    for (float lightness = colour.lightnessF(); lightness < 1 && ContrastRatio(colour, background) < ratio;) {
+        lightness = std::min(1.0F, lightness + 0.02F);
+        colour.setHslF(colour.hslHueF(), colour.hslSaturationF(), lightness);
+    }
+    return colour.toRgb();
+}
+
 void SetSystemFont(QWidget* window)
 {
     // The general UI font of the platform stands for the icon-title font.
@@ -83,7 +117,9 @@ void MakeLink(QLabel* label, const QColor& colour, const QColor& hover, std::fun
     QFont font = label->font();
     font.setUnderline(true);
     label->setFont(font);
-    SetTextColour(label, colour);
+    const QColor background = label->palette().color(label->backgroundRole());
+    const QColor readable = ReadableOn(colour, background);
+    SetTextColour(label, readable);
     label->setCursor(Qt::PointingHandCursor);
-    label->installEventFilter(new TLinkBehaviour(label, colour, hover, std::move(onClick)));
+    label->installEventFilter(new TLinkBehaviour(label, readable, ReadableOn(hover, background), std::move(onClick)));
 }

@@ -12,6 +12,13 @@ inline const QColor LinkColour(0x3F, 0x66, 0x90);
 inline const QColor GreyLinkColour(0x99, 0x99, 0x99);
 inline const QColor GreyLinkHoverColour(0x66, 0x66, 0x66);
 
+// How two colours contrast, as the web's accessibility guideline measures it: from 1 to 21.
+double ContrastRatio(const QColor& a, const QColor& b);
+// A designed colour as drawn on a background: itself on a light one; on a dark one (a dark
+// scheme), the same hue made light enough to read at the ratio. One rule for every text colour
+// of the program, so that a dark palette gets the same design.
+QColor ReadableOn(const QColor& designed, const QColor& background, double ratio = 4.5);
+
 // The desktop's own interface font in place of the designed one.
 void SetSystemFont(QWidget* window);
 void SetTextColour(QWidget* widget, const QColor& colour);

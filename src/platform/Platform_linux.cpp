@@ -89,6 +89,11 @@ QString DesktopExecQuoted(QString path)
 }
 }
 
+bool FollowSystemDarkMode()
+{
+    return false;
+}
+
 void SetAutoRunEntry(bool enabled, const QString& programPath)
 {
     // Queued: like a registry value that cannot be written, a file that cannot be is only

@@ -207,6 +207,22 @@ void SetAutoRunEntry(bool enabled, const QString& programPath)
     RegCloseKey(key);
 }
 
+// Qt 6.4 gives a dark palette to windows only when asked (darkmode=2); the user's choice of the
+// platform wins.
+bool FollowSystemDarkMode()
+{
+    DWORD light = 1;
+    DWORD size = sizeof(light);
+    if (RegGetValueW(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize",
+                     L"AppsUseLightTheme", RRF_RT_REG_DWORD, nullptr, &light, &size)
+            != ERROR_SUCCESS
+        || light != 0)
+        return false;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "windows:darkmode=2");
+    return true;
+}
+
 void ReturnFreeMemory()
 {
     _heapmin();

@@ -91,7 +91,10 @@ int RunMainWindow(int argc, char** argv, TSingleInstance& instance)
     // read on a second thread meanwhile.
     PreparePeople();
     std::future<TStoredPeople> storedPeople = std::async(std::launch::async, ReadStoredPeople);
+    const bool dark = FollowSystemDarkMode();
     QApplication application(argc, argv);
+    if (dark)
+        QApplication::setStyle(QStringLiteral("Fusion"));
     QApplication::setApplicationName(QStringLiteral("Peerglow"));
     QApplication::setQuitOnLastWindowClosed(false);
     InstallQtTexts();

@@ -15,6 +15,7 @@
 #include "support/TextUtils.h"
 #include "update/UpdateInstaller.h"
 #include "ui/MainForm.h"
+#include "ui/PanelAccessibility.h"
 #include "ui/QtTexts.h"
 
 #include <QApplication>
@@ -98,6 +99,7 @@ int RunMainWindow(int argc, char** argv, TSingleInstance& instance)
     QApplication::setApplicationName(QStringLiteral("Peerglow"));
     QApplication::setQuitOnLastWindowClosed(false);
     InstallQtTexts();
+    InstallPanelAccessibility();
     SetErrorBoxHandler(ShowErrorMessage);
     InstallMainThreadDispatcher();
     int result = 0;

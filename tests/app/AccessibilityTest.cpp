@@ -77,6 +77,7 @@ private:
 };
 
 struct TNode {
+    int Depth = 0;
     QString Role;
     QString Name;
     QString Description;
@@ -117,7 +118,7 @@ protected:
         for (const QString& line : QString::fromUtf8(reader.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts)) {
             const QStringList fields = line.split('\t');
             if (fields.size() == 5)
-                nodes.push_back({fields[1], fields[2], fields[3], fields[4] == "showing"});
+                nodes.push_back({fields[0].toInt(), fields[1], fields[2], fields[3], fields[4] == "showing"});
         }
         return nodes;
     }
@@ -157,6 +158,20 @@ TEST_F(AccessibilityTest, EveryRowReadsAsThePersonAndTheirState)
     EXPECT_TRUE(rows[2].startsWith("Имя3 Фамилия: ")) << rows[2].toStdString();
     EXPECT_NE(rows[2], "Имя3 Фамилия: ") << "no last-seen text";
     EXPECT_NE(rows[2], "Имя3 Фамилия: Обновление...");
+}
+
+// A reader speaks for the window it takes as active: the panels inside the window, around the
+// list above all, are panels, never frames, the role of a window of its own.
+TEST_F(AccessibilityTest, NothingInsideTheWindowPassesForAWindow)
+{
+    WaitForRows([](const QStringList& rows) { return rows.size() == 3; });
+    int panels = 0;
+    for (const TNode& node : Tree()) {
+        if (node.Depth >= 2)
+            EXPECT_NE(node.Role, "frame") << "a frame inside the window, named \"" << node.Name.toStdString() << '"';
+        panels += node.Role == "panel" && node.Showing;
+    }
+    EXPECT_GE(panels, 2); // the account panel's line and the list's
 }
 
 TEST_F(AccessibilityTest, NoShownControlIsWithoutAName)

@@ -14,7 +14,7 @@ packages=("$@")
   googletest libgtest-dev libbenchmark-dev libcpp-httplib-dev
   xvfb xdotool x11-utils dbus-daemon openbox
   at-spi2-core python3-gi gir1.2-atspi-2.0
-  qt6ct adwaita-qt6 imagemagick
+  qt6ct adwaita-qt6 imagemagick orca
   clang libclang-rt-14-dev
 )
 

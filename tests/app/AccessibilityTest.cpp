@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -209,4 +210,99 @@ TEST_F(AccessibilityTest, ARefreshThatBringsSomeoneOnlineIsAnnounced)
     EXPECT_TRUE(WaitForRows([](const QStringList& rows) { return rows.count("Имя3 Фамилия: Онлайн") == 1; }).contains("Имя3 Фамилия: Онлайн"));
     events.kill();
     events.waitForFinished();
+}
+
+namespace {
+// The desktop's screen reader itself (Orca) on a desktop with a window manager, the reader's
+// speech written to its debug file.
+class ScreenReaderTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(FDisplay.Running());
+        ASSERT_TRUE(FDisplay.StartWindowManager(FInstall.Root()));
+        ASSERT_FALSE(FAccessibility.Address().isEmpty()) << "at-spi2-core's bus did not start";
+        TFakePerson mobile = TFakePerson::Named(2, true);
+        mobile.OnlineMobile = true;
+        TFakePerson offline = TFakePerson::Named(3);
+        offline.LastSeen = 1700000000;
+        FApi.SetPeople({TFakePerson::Named(1, true), mobile, offline});
+        for (int uid : {1, 2, 3})
+            ASSERT_TRUE(FInstall.StorePerson(uid));
+        FInstall.WriteSettings(("[General]\nAutoLoad=0\nUpdateInterval=3600\nDisableUpdates=1\n[Deployment]\nApiHost="
+                                + FApi.HostPort() + "\nCAFile=" + TTestCertificates::Shared().CAFile() + "\n")
+                                   .toUtf8());
+        FInstall.UseDisplay(FDisplay.Name());
+        FInstall.SetVariable("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
+    }
+    void TearDown() override
+    {
+        FOrca.terminate();
+        if (!FOrca.waitForFinished(5000))
+            FOrca.kill();
+    }
+    // What Orca said: its debug file is written out when it ends.
+    QStringList Spoken()
+    {
+        FOrca.terminate();
+        FOrca.waitForFinished(10000);
+        QFile log(FInstall.Root() + "/orca.log");
+        const QString text = log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+        QStringList said;
+        for (const QString& line : text.split('\n'))
+            if (line.contains("SPEECH OUTPUT: '"))
+                said << line.section("SPEECH OUTPUT: '", 1).section("'{", 0, 0);
+        return said;
+    }
+    void StartOrca()
+    {
+        QProcessEnvironment environment = FAccessibility.Environment();
+        environment.insert("DISPLAY", FDisplay.Name());
+        // No speech server: what the reader would say is read from its debug file. Asked to
+        // start one, speech-dispatcher's client would wait on it.
+        environment.insert("SPEECHD_CMD", "/bin/false");
+        FOrca.setProcessEnvironment(environment);
+        FOrca.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        FOrca.setStandardOutputFile(QProcess::nullDevice());
+        FOrca.start("orca", {"--replace", "--debug-file", FInstall.Root() + "/orca.log"});
+    }
+
+    TPrivateSessionBus FBus;
+    TVirtualDisplay FDisplay;
+    TAccessibilityBus FAccessibility {FBus.Address()};
+    TFakeVkApi FApi;
+    TProgramInstall FInstall;
+    QProcess FOrca;
+};
+}
+
+// As the arrows move through the list, Orca says each person and their state. Its speech is known
+// only once it ends, so each step is given its time.
+TEST_F(ScreenReaderTest, OrcaSpeaksTheRowsAsTheArrowsMove)
+{
+    StartOrca();
+    QThread::sleep(5); // up and listening
+    FInstall.Start();
+    qulonglong window = 0;
+    const QDeadlineTimer shown(20000);
+    while ((window = FDisplay.FindShownWindow("2 пользователя онлайн")) == 0 && !shown.hasExpired())
+        QThread::msleep(100);
+    ASSERT_NE(window, 0u);
+    FDisplay.Activate(window);
+    QThread::sleep(3);
+    for (int row = 0; row < 2; ++row) {
+        FDisplay.Press("Down");
+        QThread::sleep(2);
+    }
+    const QStringList said = Spoken();
+    ASSERT_TRUE(said.contains("Screen reader on.")) << said.join(" | ").toStdString();
+    // Each name, then its state line.
+    const auto stateAfter = [&](const QString& name) {
+        const qsizetype at = said.indexOf(name + ".");
+        return at >= 0 && at + 1 < said.size() ? said[at + 1] : QString("(not said)");
+    };
+    EXPECT_TRUE(said.contains("Список пользователей.")) << said.join(" | ").toStdString();
+    EXPECT_EQ(stateAfter("Имя2 Фамилия"), "Онлайн, с телефона.") << said.join(" | ").toStdString();
+    const QString third = stateAfter("Имя3 Фамилия");
+    EXPECT_TRUE(third.contains("2023")) << said.join(" | ").toStdString();
 }

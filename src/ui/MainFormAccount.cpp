@@ -41,9 +41,6 @@ void TMainForm::ConnectAccountCommands()
     connect(FAccount, &TAccountSession::MessagesArrived, this, [this](const QString& text) {
         FUi->Messages->setPlainText(text + FUi->Messages->toPlainText());
     });
-    QPalette colours = FUi->lblConnectInfo->palette();
-    colours.setColor(QPalette::Link, ReadableOn(LinkColour, colours.color(QPalette::Window)));
-    FUi->lblConnectInfo->setPalette(colours);
     FConnectInfoText = FUi->lblConnectInfo->text();
 }
 
@@ -93,19 +90,32 @@ void TMainForm::ShowWhatIsMissing()
 {
     const bool missing = FAccount->KeyMissing();
     const bool canSignIn = TAccountSession::AppChosen();
-    FUi->lblConnectInfo->setText(!missing ? FConnectInfoText : canSignIn ? SignInText() : MissingKeyText());
+    FUi->lblConnectInfo->setText(
+        WithReadableLinks(!missing ? FConnectInfoText : canSignIn ? SignInText() : MissingKeyText(), FUi->lblConnectInfo));
     if (missing)
         SetAuthPanelFolded(false);
     FGuide->setVisible(missing && !canSignIn);
 }
 
+// A scheme that comes late (Windows gives its dark one after the window is made) recolours the
+// rich texts' links.
+void TMainForm::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::PaletteChange || !FGuide || !FAccount)
+        return;
+    FGuide->setText(WithReadableLinks(GuideText(), FGuide));
+    ShowWhatIsMissing();
+}
+
 void TMainForm::CreateGuide()
 {
-    FGuide = new QLabel(GuideText(), FUi->MainPanel);
+    FGuide = new QLabel(FUi->MainPanel);
     FGuide->setObjectName(QStringLiteral("lblGuide"));
     FGuide->setWordWrap(true);
     FGuide->setMargin(8);
     FGuide->setTextFormat(Qt::RichText);
+    FGuide->setText(WithReadableLinks(GuideText(), FGuide));
     FGuide->hide();
     FUi->MainPanelLayout->insertWidget(0, FGuide);
     connect(FGuide, &QLabel::linkActivated, this, [this] { ActSettingsExecute(true); });

@@ -11,11 +11,17 @@
 #include <cmath>
 
 namespace {
+QColor Background(const QWidget* widget)
+{
+    return widget->palette().color(widget->backgroundRole());
+}
+
 class TLinkBehaviour : public QObject {
 public:
     TLinkBehaviour(QLabel* label, const QColor& colour, const QColor& hover, std::function<void()> onClick)
         : QObject(label), FColour(colour), FHover(hover), FOnClick(std::move(onClick))
     {
+        SetTextColour(label, ReadableOn(FColour, Background(label)));
     }
 
 protected:
@@ -24,10 +30,11 @@ protected:
         auto* label = static_cast<QLabel*>(watched);
         switch (event->type()) {
         case QEvent::Enter:
-            SetTextColour(label, FHover);
+            SetTextColour(label, ReadableOn(FHover, Background(label)));
             break;
         case QEvent::Leave:
-            SetTextColour(label, FColour);
+        case QEvent::ApplicationPaletteChange:
+            SetTextColour(label, ReadableOn(FColour, Background(label)));
             break;
         case QEvent::MouseButtonPress: // a link's click is its own, not the window's
             return FOnClick != nullptr;
@@ -95,6 +102,12 @@ void SetTextColour(QWidget* widget, const QColor& colour)
     widget->setPalette(palette);
 }
 
+QString WithReadableLinks(const QString& html, const QWidget* on)
+{
+    const QString colour = ReadableOn(LinkColour, Background(on)).name();
+    return QString(html).replace(QStringLiteral("<a href="), QStringLiteral("<a style=\"color:%1\" href=").arg(colour));
+}
+
 QColor HotTrackColour(const QWidget* widget)
 {
     return widget->palette().color(QPalette::Link);
@@ -117,9 +130,6 @@ void MakeLink(QLabel* label, const QColor& colour, const QColor& hover, std::fun
     QFont font = label->font();
     font.setUnderline(true);
     label->setFont(font);
-    const QColor background = label->palette().color(label->backgroundRole());
-    const QColor readable = ReadableOn(colour, background);
-    SetTextColour(label, readable);
     label->setCursor(Qt::PointingHandCursor);
-    label->installEventFilter(new TLinkBehaviour(label, readable, ReadableOn(hover, background), std::move(onClick)));
+    label->installEventFilter(new TLinkBehaviour(label, colour, hover, std::move(onClick)));
 }

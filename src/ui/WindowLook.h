@@ -18,6 +18,9 @@ double ContrastRatio(const QColor& a, const QColor& b);
 // scheme), the same hue made light enough to read at the ratio. One rule for every text colour
 // of the program, so that a dark palette gets the same design.
 QColor ReadableOn(const QColor& designed, const QColor& background, double ratio = 4.5);
+// A rich text's links take the application's link colour, not the label's: each link of the text
+// is given the blue of every link, made readable on the widget's background.
+QString WithReadableLinks(const QString& html, const QWidget* on);
 
 // The desktop's own interface font in place of the designed one.
 void SetSystemFont(QWidget* window);

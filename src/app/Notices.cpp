@@ -59,19 +59,21 @@ QString PresenceBalloonText(const TVKUsers& cameOnline, const TVKUsers& wentOffl
     return text;
 }
 
-QImage TrayIconWithCount(const QImage& background, int count)
+QImage TrayIconWithCount(const QImage& background, int count, int scale)
 {
-    QImage icon = background.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QImage icon = (scale > 1 ? background.scaled(background.size() * scale, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                             : background)
+                      .convertToFormat(QImage::Format_ARGB32_Premultiplied);
     if (count <= 0)
         return icon;
     QFont font(QStringLiteral("Tahoma"));
     font.setPointSize(count < 10 ? 8 : count < 100 ? 7 : 6);
     font.setBold(count < 10);
     // Pixel sizes as on a 96-dpi screen, whatever the screen says.
-    font.setPixelSize(font.pointSize() * 96 / 72);
+    font.setPixelSize(font.pointSize() * 96 / 72 * scale);
     QPainter painter(&icon);
     painter.setFont(font);
     painter.setPen(Qt::white);
-    painter.drawText(QRect(1, 1, 14, 14), Qt::AlignCenter | Qt::TextSingleLine, QString::number(count));
+    painter.drawText(QRect(scale, scale, 14 * scale, 14 * scale), Qt::AlignCenter | Qt::TextSingleLine, QString::number(count));
     return icon;
 }

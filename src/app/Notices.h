@@ -25,5 +25,6 @@ QString OnlineTrayHint(const TVKUsers& list);
 QString PresenceBalloonText(const TVKUsers& cameOnline, const TVKUsers& wentOffline, bool showOnline,
                             bool showOffline, const TNameOf& nameOf = {});
 
-// The tray picture with the count drawn on it (nothing drawn for 0).
-QImage TrayIconWithCount(const QImage& background, int count);
+// The tray picture with the count drawn on it (nothing drawn for 0); at a scale of 2, twice as
+// large, the count drawn at that size, sharp.
+QImage TrayIconWithCount(const QImage& background, int count, int scale = 1);

@@ -82,6 +82,10 @@ void TMainForm::UpdateOnlineCount()
 
 void TMainForm::UpdateTrayIcon(int count)
 {
-    FTrayIcon->SetIcon(QIcon(QPixmap::fromImage(TrayIconWithCount(FTrayBackground, count))));
+    // Both sizes: a tray on a screen of scale 2 takes the large one, its count sharp.
+    QIcon icon;
+    for (int scale : {1, 2})
+        icon.addPixmap(QPixmap::fromImage(TrayIconWithCount(FTrayBackground, count, scale)));
+    FTrayIcon->SetIcon(icon);
     PublishLauncherCount(count);
 }

@@ -136,15 +136,17 @@ TEST_F(DesktopTest, AStatusNotifierHostShowsTheCountAndActivatingTheItemShowsThe
     const TItem item(watcher.Connection(), watcher.RegisteredStatusNotifierItems().first());
     EXPECT_EQ(item.Property("Title").toString(), "Peerglow");
 
-    // The count of the first refresh drawn in the icon, as the program draws it.
-    const QImage expected = TrayIconWithCount(QImage(":/icons/tray.png"), 1).convertToFormat(QImage::Format_ARGB32);
-    const auto drawn = [&] {
-        for (const TItemPixmap& pixmap : item.IconPixmaps())
-            if (QSize(pixmap.Width, pixmap.Height) == expected.size())
-                return ToImage(pixmap) == expected;
-        return false;
-    };
-    EXPECT_TRUE(Spin(drawn)) << "no picture of " << expected.width() << " pixels with the count";
+    // The count of the first refresh drawn in the icon, as the program draws it, at both sizes.
+    for (int scale : {1, 2}) {
+        const QImage expected = TrayIconWithCount(QImage(":/icons/tray.png"), 1, scale).convertToFormat(QImage::Format_ARGB32);
+        const auto drawn = [&] {
+            for (const TItemPixmap& pixmap : item.IconPixmaps())
+                if (QSize(pixmap.Width, pixmap.Height) == expected.size())
+                    return ToImage(pixmap) == expected;
+            return false;
+        };
+        EXPECT_TRUE(Spin(drawn)) << "no picture of " << expected.width() << " pixels with the count";
+    }
 
     // With a notification area the hidden start stays hidden, until the item is clicked.
     const QString title = "1 пользователь онлайн";

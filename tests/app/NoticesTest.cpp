@@ -74,12 +74,16 @@ TEST(Notices, TrayIconCarriesTheCount)
     background.fill(QColor(0x4A, 0x76, 0xA8));
     EXPECT_EQ(TrayIconWithCount(background, 0), background.convertToFormat(QImage::Format_ARGB32_Premultiplied));
     for (int count : {7, 42, 150}) {
-        const QImage icon = TrayIconWithCount(background, count);
-        int white = 0;
-        for (int y = 0; y < 16; ++y)
-            for (int x = 0; x < 16; ++x)
-                white += qGray(icon.pixel(x, y)) > 200;
-        EXPECT_GT(white, 3) << count;
-        EXPECT_EQ(icon.pixelColor(0, 0), QColor(0x4A, 0x76, 0xA8)) << count; // the frame stays clear
+        for (int scale : {1, 2}) {
+            const QImage icon = TrayIconWithCount(background, count, scale);
+            ASSERT_EQ(icon.size(), QSize(16, 16) * scale);
+            int white = 0;
+            for (int y = 0; y < icon.height(); ++y)
+                for (int x = 0; x < icon.width(); ++x)
+                    white += qGray(icon.pixel(x, y)) > 200;
+            // Drawn at the size, not enlarged: four times the pixels of the count.
+            EXPECT_GT(white, 3 * scale * scale) << count;
+            EXPECT_EQ(icon.pixelColor(0, 0), QColor(0x4A, 0x76, 0xA8)) << count; // the frame stays clear
+        }
     }
 }

@@ -77,6 +77,27 @@ private:
     QProcess FLauncher;
 };
 
+// Three people on the list, two of them online (one from a phone), for the program on the display
+// with its accessibility on.
+bool PrepareThreePeople(TFakeVkApi& api, TProgramInstall& install, const TVirtualDisplay& display, int updateSeconds)
+{
+    TFakePerson mobile = TFakePerson::Named(2, true);
+    mobile.OnlineMobile = true;
+    TFakePerson offline = TFakePerson::Named(3);
+    offline.LastSeen = 1700000000;
+    api.SetPeople({TFakePerson::Named(1, true), mobile, offline});
+    for (int uid : {1, 2, 3})
+        if (!install.StorePerson(uid))
+            return false;
+    install.WriteSettings(QString("[General]\nAutoLoad=0\nUpdateInterval=%1\nDisableUpdates=1\n[Deployment]\nApiHost=%2\nCAFile=%3\n")
+                              .arg(updateSeconds)
+                              .arg(api.HostPort(), TTestCertificates::Shared().CAFile())
+                              .toUtf8());
+    install.UseDisplay(display.Name());
+    install.SetVariable("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
+    return true;
+}
+
 struct TNode {
     int Depth = 0;
     QString Role;
@@ -94,18 +115,7 @@ protected:
         if (!FDisplay.Running())
             GTEST_SKIP() << "no Xvfb here";
         ASSERT_FALSE(FAccessibility.Address().isEmpty()) << "at-spi2-core's bus did not start";
-        TFakePerson mobile = TFakePerson::Named(2, true);
-        mobile.OnlineMobile = true;
-        TFakePerson offline = TFakePerson::Named(3);
-        offline.LastSeen = 1700000000;
-        FApi.SetPeople({TFakePerson::Named(1, true), mobile, offline});
-        for (int uid : {1, 2, 3})
-            ASSERT_TRUE(FInstall.StorePerson(uid));
-        FInstall.WriteSettings(("[General]\nAutoLoad=0\nUpdateInterval=3\nDisableUpdates=1\n[Deployment]\nApiHost="
-                                + FApi.HostPort() + "\nCAFile=" + TTestCertificates::Shared().CAFile() + "\n")
-                                   .toUtf8());
-        FInstall.UseDisplay(FDisplay.Name());
-        FInstall.SetVariable("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
+        ASSERT_TRUE(PrepareThreePeople(FApi, FInstall, FDisplay, 3));
         FInstall.Start();
     }
     // Everything of the program the bus shows; empty while the program is not on it yet.
@@ -168,8 +178,9 @@ TEST_F(AccessibilityTest, NothingInsideTheWindowPassesForAWindow)
     WaitForRows([](const QStringList& rows) { return rows.size() == 3; });
     int panels = 0;
     for (const TNode& node : Tree()) {
-        if (node.Depth >= 2)
+        if (node.Depth >= 2) {
             EXPECT_NE(node.Role, "frame") << "a frame inside the window, named \"" << node.Name.toStdString() << '"';
+        }
         panels += node.Role == "panel" && node.Showing;
     }
     EXPECT_GE(panels, 2); // the account panel's line and the list's
@@ -222,18 +233,7 @@ protected:
         ASSERT_TRUE(FDisplay.Running());
         ASSERT_TRUE(FDisplay.StartWindowManager(FInstall.Root()));
         ASSERT_FALSE(FAccessibility.Address().isEmpty()) << "at-spi2-core's bus did not start";
-        TFakePerson mobile = TFakePerson::Named(2, true);
-        mobile.OnlineMobile = true;
-        TFakePerson offline = TFakePerson::Named(3);
-        offline.LastSeen = 1700000000;
-        FApi.SetPeople({TFakePerson::Named(1, true), mobile, offline});
-        for (int uid : {1, 2, 3})
-            ASSERT_TRUE(FInstall.StorePerson(uid));
-        FInstall.WriteSettings(("[General]\nAutoLoad=0\nUpdateInterval=3600\nDisableUpdates=1\n[Deployment]\nApiHost="
-                                + FApi.HostPort() + "\nCAFile=" + TTestCertificates::Shared().CAFile() + "\n")
-                                   .toUtf8());
-        FInstall.UseDisplay(FDisplay.Name());
-        FInstall.SetVariable("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
+        ASSERT_TRUE(PrepareThreePeople(FApi, FInstall, FDisplay, 3600));
     }
     void TearDown() override
     {

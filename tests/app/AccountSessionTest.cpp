@@ -79,6 +79,16 @@ protected:
         });
     }
     bool WaitUntilLoginEnded() { return WaitUntil([this] { return FTakesInput; }); }
+    // Under today's API the account signs in with VK ID, and a refresh follows.
+    void SignInAndRefresh(const TFakeVkId& vkId)
+    {
+        FApi.SetLiveTokens({"access-1"});
+        StartLive(vkId);
+        ASSERT_TRUE(SubmitLogin(vkId, OpenLogin()));
+        ASSERT_TRUE(WaitUntilLoginEnded());
+        ASSERT_TRUE(WaitUntil([] { return AuthInfo->Connected(); }));
+        ASSERT_TRUE(WaitForRefresh());
+    }
     QString AuthFile() const { return FDir.path() + "/Auth.ini"; }
     // The refreshes seen by the API signed with this token and secret.
     int RefreshesSignedWith(const QString& token, const QString& secret) const
@@ -179,12 +189,7 @@ TEST_F(AccountSessionTest, AVkIdAccountsKeysAreKeptInThePasswordStoreOnly)
     const TTestKeyring& keyring = UsePasswordStore(TTestKeyring::TStore::Running);
     ASSERT_TRUE(keyring.Running());
     TFakeVkId vkId(42);
-    FApi.SetLiveTokens({"access-1"});
-    StartLive(vkId);
-    ASSERT_TRUE(SubmitLogin(vkId, OpenLogin()));
-    ASSERT_TRUE(WaitUntilLoginEnded());
-    ASSERT_TRUE(WaitUntil([] { return AuthInfo->Connected(); }));
-    ASSERT_TRUE(WaitForRefresh());
+    ASSERT_NO_FATAL_FAILURE(SignInAndRefresh(vkId));
     // The file holds the keys until the store has confirmed them.
     EXPECT_TRUE(WaitUntil([&] { return !ReadFile(AuthFile()).contains("access-1") && !ReadFile(AuthFile()).contains("refresh-1"); }));
     EXPECT_EQ(keyring.Lookup(EntryKey("Token")), "access-1");
@@ -217,12 +222,7 @@ TEST_F(AccountSessionTest, AStoreThatNeverAnswersHoldsUpNoSignIn)
     UsePasswordStore(TTestKeyring::TStore::Silent);
     FStoreAnswerMs = 15000;
     TFakeVkId vkId(42);
-    FApi.SetLiveTokens({"access-1"});
-    StartLive(vkId);
-    ASSERT_TRUE(SubmitLogin(vkId, OpenLogin()));
-    ASSERT_TRUE(WaitUntilLoginEnded());
-    ASSERT_TRUE(WaitUntil([] { return AuthInfo->Connected(); }));
-    ASSERT_TRUE(WaitForRefresh());
+    ASSERT_NO_FATAL_FAILURE(SignInAndRefresh(vkId));
     EXPECT_EQ(FApi.Requests().back().Header("Authorization"), "Bearer access-1");
     EXPECT_FALSE(Secrets->StoreFailed()); // all of it while the store was still asked
     const auto fileHolds = [this] {

@@ -126,7 +126,7 @@ private:
             lock.unlock();
             const QString failure = Perform(job);
             lock.lock();
-            Finished(FJobs.front(), failure);
+            Finished(job, failure);
             FJobs.pop_front();
             FChanged.notify_all();
         }

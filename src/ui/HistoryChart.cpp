@@ -56,7 +56,7 @@ THistoryChart::THistoryChart(QWidget* parent) : QWidget(parent)
 QColor THistoryChart::GroundColour() const
 {
     const QPalette& colours = palette();
-    return colours.color(QPalette::Window).lightnessF() >= 0.5 ? Ground : colours.color(QPalette::AlternateBase);
+    return DarkBackground(colours.color(QPalette::Window)) ? colours.color(QPalette::AlternateBase) : Ground;
 }
 
 QColor THistoryChart::FaintColour() const

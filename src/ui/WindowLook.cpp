@@ -76,9 +76,14 @@ double ContrastRatio(const QColor& a, const QColor& b)
     return (std::max(first, second) + 0.05) / (std::min(first, second) + 0.05);
 }
 
+bool DarkBackground(const QColor& background)
+{
+    return background.lightnessF() < 0.5;
+}
+
 QColor ReadableOn(const QColor& designed, const QColor& background, double ratio)
 {
-    if (background.lightnessF() >= 0.5)
+    if (!DarkBackground(background))
         return designed;
     QColor colour = designed.toHsl();
     for (float lightness = colour.lightnessF(); lightness < 1 && ContrastRatio(colour, background) < ratio;) {

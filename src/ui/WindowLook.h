@@ -14,6 +14,8 @@ inline const QColor GreyLinkHoverColour(0x66, 0x66, 0x66);
 
 // How two colours contrast, as the web's accessibility guideline measures it: from 1 to 21.
 double ContrastRatio(const QColor& a, const QColor& b);
+// A background of a dark scheme: what the designed colours are adapted to.
+bool DarkBackground(const QColor& background);
 // A designed colour as drawn on a background: itself on a light one; on a dark one (a dark
 // scheme), the same hue made light enough to read at the ratio. One rule for every text colour
 // of the program, so that a dark palette gets the same design.
